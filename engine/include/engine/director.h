@@ -1,0 +1,84 @@
+// The director: the scene stack, the design resolution and the fixed-step frame loop.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class Scene;
+class Renderer;
+
+enum class ResolutionPolicy { EXACT_FIT, SHOW_ALL, NO_BORDER };
+
+class Director {
+public:
+    static Director& getInstance();
+
+    // Scene changes take effect at the start of the next frame; the new scene is already the running
+    // scene when its nodes' enter hooks run.
+    void runWithScene(Scene* s);
+    void replaceScene(Scene* s);
+    void pushScene(Scene* s);
+    void popScene();
+    Scene* getRunningScene() const { return _running; }
+    size_t sceneStackSize() const { return _stack.size(); }
+
+    // Frame (window) size in pixels and the design size the game lays out in.
+    void setFrameSize(float w, float h);
+    const Size& getFrameSize() const { return _frameSize; }
+    void setDesignResolutionSize(float w, float h, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return _designSize; }
+    // Screen pixels per design unit on each axis.
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    // Window size in design units.
+    Size getWinSize() const { return _designSize; }
+    Size getVisibleSize() const { return _designSize; }
+    Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+
+    void setAnimationInterval(double seconds) { _interval = seconds; }
+    double getAnimationInterval() const { return _interval; }
+    // A stopped loop advances nothing.
+    void stopAnimation() { _animating = false; }
+    void startAnimation() { _animating = true; }
+    bool isAnimating() const { return _animating; }
+
+    // One frame at the animation interval.
+    void mainLoop() { tick(_interval); }
+    // One frame of dt seconds: pending scene change, queued calls, actions, updates, timers, a visit
+    // of the running scene (drawing when a renderer is set), then the autorelease pool drains.
+    void tick(double dt);
+    // Runs frames at the animation interval until `seconds` of game time have passed.
+    void advance(double seconds);
+    uint64_t getTotalFrames() const { return _frames; }
+    double getTotalTime() const;
+
+    void setRenderer(Renderer* r) { _renderer = r; }
+    Renderer* getRenderer() const { return _renderer; }
+    // Called after each frame's visit (hosts present the picture here).
+    void setAfterFrameHook(std::function<void()> f) { _afterFrame = std::move(f); }
+
+    // Ends every scene and resets the clock, timers, actions and state (tests, shutdown).
+    void reset();
+
+private:
+    Director();
+    void applyPendingScene();
+    Scene* _running = nullptr;
+    Scene* _next = nullptr;
+    bool _nextIsPush = false;
+    bool _popPending = false;
+    std::vector<Scene*> _stack;
+    Size _frameSize{640, 960};
+    Size _designSize{640, 960};
+    float _scaleX = 1, _scaleY = 1;
+    double _interval = 1.0 / 60.0;
+    bool _animating = true;
+    uint64_t _frames = 0;
+    Renderer* _renderer = nullptr;
+    std::function<void()> _afterFrame;
+};
+
+}  // namespace engine

@@ -1,0 +1,236 @@
+// Scene graph node: geometry, colour, z-order, tags, children, enter/exit, actions and timers.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Action;
+class Renderer;
+class Scene;
+
+class Node : public Ref {
+public:
+    static Node* create();
+    virtual bool init() { return true; }
+    ~Node() override;
+
+    // --- geometry (position is the anchor point's place in the parent's space) ---
+    virtual void setPosition(const Vec2& p);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return _position; }
+    void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
+    void setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
+    float getPositionX() const { return _position.x; }
+    float getPositionY() const { return _position.y; }
+    virtual void setAnchorPoint(const Vec2& a);
+    const Vec2& getAnchorPoint() const { return _anchorPoint; }
+    Vec2 getAnchorPointInPoints() const { return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height}; }
+    virtual void setContentSize(const Size& s);
+    const Size& getContentSize() const { return _contentSize; }
+    // Layers and scenes place their origin, not their anchor, at the position.
+    void setIgnoreAnchorPointForPosition(bool v);
+    bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchor; }
+    virtual void setScale(float s) { setScaleX(s); setScaleY(s); }
+    void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+    float getScale() const { return _scaleX; }
+    virtual void setScaleX(float s);
+    virtual void setScaleY(float s);
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    // Degrees, clockwise.
+    virtual void setRotation(float deg);
+    float getRotation() const { return _rotation; }
+    void setSkewX(float deg);
+    void setSkewY(float deg);
+    float getSkewX() const { return _skewX; }
+    float getSkewY() const { return _skewY; }
+
+    // --- visibility and colour ---
+    virtual void setVisible(bool v) { _visible = v; }
+    bool isVisible() const { return _visible; }
+    virtual void setOpacity(uint8_t o);
+    uint8_t getOpacity() const { return _realOpacity; }
+    uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
+    virtual void setColor(const Color3B& c);
+    const Color3B& getColor() const { return _realColor; }
+    const Color3B& getDisplayedColor() const { return _displayedColor; }
+    void setCascadeOpacityEnabled(bool v);
+    bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
+    void setCascadeColorEnabled(bool v);
+    bool isCascadeColorEnabled() const { return _cascadeColor; }
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+
+    // --- identity ---
+    void setTag(int t) { _tag = t; }
+    int getTag() const { return _tag; }
+    void setName(const std::string& n) { _name = n; }
+    const std::string& getName() const { return _name; }
+    // Free text and integer every node carries besides its tag.
+    void setTagData(const std::string& s) { _tagData = s; }
+    const std::string& getTagData() const { return _tagData; }
+    void setTagNumber(int n) { _tagNumber = n; }
+    int getTagNumber() const { return _tagNumber; }
+    // Typed label for diagnostics and layout tooling ("Node", "Sprite", ...).
+    virtual const char* typeName() const { return "Node"; }
+
+    // --- hierarchy ---
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    Node* getParent() const { return _parent; }
+    const std::vector<Node*>& getChildren() const { return _children; }
+    size_t getChildrenCount() const { return _children.size(); }
+    Node* getChildByTag(int tag) const;
+    // Direct child with that name.
+    Node* getChildByName(const std::string& name) const;
+    // Depth-first search by name, this node first.
+    Node* findByName(const std::string& name);
+    template <class T>
+    T* findByName(const std::string& name) { return dynamic_cast<T*>(findByName(name)); }
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    virtual void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void setLocalZOrder(int z);
+    int getLocalZOrder() const { return _localZOrder; }
+    // Sorts children by z-order, equal z in order of arrival (called before drawing and hit-testing).
+    void sortAllChildren();
+    unsigned getOrderOfArrival() const { return _orderOfArrival; }
+    Scene* getScene() const;
+
+    // --- life cycle ---
+    virtual void onEnter();
+    virtual void onExit();
+    // Stops actions and timers of this node and its subtree.
+    virtual void cleanup();
+    bool isRunning() const { return _running; }
+    void setOnEnterCallback(std::function<void()> f) { _onEnterCallback = std::move(f); }
+    void setOnExitCallback(std::function<void()> f) { _onExitCallback = std::move(f); }
+
+    // --- actions ---
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // --- timers (the node is the scheduler target) ---
+    void schedule(std::function<void(float)> cb, const std::string& key);
+    void schedule(std::function<void(float)> cb, float interval, const std::string& key);
+    void schedule(std::function<void(float)> cb, float interval, unsigned repeat, float delay, const std::string& key);
+    void scheduleOnce(std::function<void(float)> cb, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    // Stops every timer of the node; its actions keep running.
+    void unscheduleAllCallbacks();
+    // Per-frame update() callback.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    virtual void update(float dt) {}
+    // Pauses or resumes this node's actions, timers and event listeners.
+    virtual void pause();
+    virtual void resume();
+
+    // --- transforms ---
+    const AffineTransform& getNodeToParentTransform() const;
+    AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    Vec2 convertToNodeSpace(const Vec2& world) const;
+    Vec2 convertToWorldSpace(const Vec2& local) const;
+    // The same, measured from the anchor point.
+    Vec2 convertToNodeSpaceAR(const Vec2& world) const;
+    Vec2 convertToWorldSpaceAR(const Vec2& local) const;
+    Rect convertToWorldSpace(const Rect& local) const;
+    Rect convertToNodeSpace(const Rect& world) const;
+    // Bounding box in the parent's space.
+    Rect getBoundingBox() const;
+    // Bounding box in world space.
+    Rect getWorldBoundingBox() const;
+
+    // --- drawing ---
+    // Visits the subtree: children below z 0, this node, then the others. `renderer` may be null
+    // (transform pass only).
+    virtual void visit(Renderer* renderer, const AffineTransform& parentToWorld, bool parentDirty);
+    virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld) {}
+    // World transform from the last visit.
+    const AffineTransform& getCachedWorldTransform() const { return _worldTransform; }
+
+    // --- engine internals ---
+    std::vector<Action*>& actionList() { return _actions; }
+    bool actionsPaused() const { return _actionsPaused; }
+
+protected:
+    Node();
+    void insertChild(Node* child, int z);
+    void detachChild(Node* child, size_t index, bool cleanup);
+    void markTransformDirty() { _transformDirty = true; }
+
+    Vec2 _position;
+    Vec2 _anchorPoint;
+    Size _contentSize;
+    float _scaleX = 1, _scaleY = 1, _rotation = 0, _skewX = 0, _skewY = 0;
+    bool _ignoreAnchor = false;
+    bool _visible = true;
+    uint8_t _realOpacity = 255, _displayedOpacity = 255;
+    Color3B _realColor, _displayedColor;
+    bool _cascadeOpacity = false, _cascadeColor = false;
+    int _tag = -1;
+    std::string _name;
+    std::string _tagData;
+    int _tagNumber = 0;
+    int _localZOrder = 0;
+    unsigned _orderOfArrival = 0;
+    Node* _parent = nullptr;
+    std::vector<Node*> _children;
+    bool _reorderDirty = false;
+    bool _running = false;
+    bool _actionsPaused = true;
+    mutable bool _transformDirty = true;
+    mutable AffineTransform _transform;
+    AffineTransform _worldTransform;
+    std::vector<Action*> _actions;
+    bool _inActionList = false;
+    std::function<void()> _onEnterCallback, _onExitCallback;
+    friend class ActionManager;
+};
+
+class Scene : public Node {
+public:
+    static Scene* create();
+    bool init() override;
+    const char* typeName() const override { return "Scene"; }
+};
+
+class Layer : public Node {
+public:
+    static Layer* create();
+    bool init() override;
+    const char* typeName() const override { return "Layer"; }
+};
+
+// A layer filled with one colour (drawn by the renderer).
+class LayerColor : public Layer {
+public:
+    static LayerColor* create(const Color4B& c);
+    static LayerColor* create(const Color4B& c, float w, float h);
+    bool init() override { return initWithColor(Color4B(0, 0, 0, 0)); }
+    bool initWithColor(const Color4B& c);
+    bool initWithColor(const Color4B& c, float w, float h);
+    const char* typeName() const override { return "LayerColor"; }
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// Key-value store of typed values, kept in one file that is replaced atomically on flush.
+#pragma once
+#include <map>
+#include <string>
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    static KeyValueStore& getInstance();
+
+    // Opens the store file (loading it); a corrupt or unreadable file is moved aside and the
+    // store starts empty. Without a call the file is "<writable path>/UserDefault.json".
+    void open(const std::string& path);
+    const std::string& path() const { return _path; }
+
+    bool getBoolForKey(const std::string& key, bool def = false);
+    int getIntegerForKey(const std::string& key, int def = 0);
+    float getFloatForKey(const std::string& key, float def = 0);
+    std::string getStringForKey(const std::string& key, const std::string& def = "");
+    void setBoolForKey(const std::string& key, bool v);
+    void setIntegerForKey(const std::string& key, int v);
+    void setFloatForKey(const std::string& key, float v);
+    void setStringForKey(const std::string& key, const std::string& v);
+    bool hasKey(const std::string& key);
+    void deleteValueForKey(const std::string& key);
+    void clear();
+    // Writes the file: a temporary file in the same folder, synced, then renamed over the old one.
+    bool flush();
+
+private:
+    void ensureOpen();
+    void load();
+    std::string _path;
+    bool _opened = false;
+    std::map<std::string, std::string> _values;
+};
+
+}  // namespace engine

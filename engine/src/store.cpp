@@ -1,0 +1,172 @@
+#include "engine/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "engine/files.h"
+#include "engine/log.h"
+
+namespace engine {
+
+KeyValueStore& KeyValueStore::getInstance() {
+    static KeyValueStore s;
+    return s;
+}
+
+void KeyValueStore::open(const std::string& path) {
+    _path = path;
+    _opened = true;
+    load();
+}
+
+void KeyValueStore::ensureOpen() {
+    if (_opened) return;
+    open(FileUtils::join(FileUtils::getInstance().getWritablePath(), "UserDefault.json"));
+}
+
+void KeyValueStore::load() {
+    _values.clear();
+    std::string text;
+    if (!FileUtils::exists(_path)) return;
+    bool ok = FileUtils::readFile(_path, text);
+    rapidjson::Document doc;
+    if (ok) {
+        doc.Parse(text.c_str(), text.size());
+        ok = !doc.HasParseError() && doc.IsObject();
+    }
+    if (ok) {
+        for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+            if (it->value.IsString())
+                _values[it->name.GetString()] = std::string(it->value.GetString(), it->value.GetStringLength());
+        }
+        return;
+    }
+    // Keep the damaged file for inspection and start from defaults.
+    std::string aside = _path + ".corrupt-" + std::to_string((long long)time(nullptr));
+    int n = 0;
+    while (FileUtils::exists(aside)) aside = _path + ".corrupt-" + std::to_string(++n);
+    if (rename(_path.c_str(), aside.c_str()) != 0) aside = "(could not move it)";
+    systemLog("store", "saved data in %s is unreadable; kept as %s, starting from defaults", _path.c_str(),
+              aside.c_str());
+}
+
+bool KeyValueStore::getBoolForKey(const std::string& key, bool def) {
+    ensureOpen();
+    auto it = _values.find(key);
+    if (it == _values.end()) return def;
+    return it->second == "true";
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int def) {
+    ensureOpen();
+    auto it = _values.find(key);
+    if (it == _values.end()) return def;
+    char* end = nullptr;
+    long long v = strtoll(it->second.c_str(), &end, 10);
+    if (end == it->second.c_str()) return def;
+    if (v > 2147483647LL) v = 2147483647LL;
+    if (v < -2147483648LL) v = -2147483648LL;
+    return (int)v;
+}
+
+float KeyValueStore::getFloatForKey(const std::string& key, float def) {
+    ensureOpen();
+    auto it = _values.find(key);
+    if (it == _values.end()) return def;
+    char* end = nullptr;
+    float v = strtof(it->second.c_str(), &end);
+    return end == it->second.c_str() ? def : v;
+}
+
+std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& def) {
+    ensureOpen();
+    auto it = _values.find(key);
+    return it == _values.end() ? def : it->second;
+}
+
+void KeyValueStore::setBoolForKey(const std::string& key, bool v) { setStringForKey(key, v ? "true" : "false"); }
+void KeyValueStore::setIntegerForKey(const std::string& key, int v) { setStringForKey(key, std::to_string(v)); }
+void KeyValueStore::setFloatForKey(const std::string& key, float v) {
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.9g", v);
+    setStringForKey(key, buf);
+}
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& v) {
+    ensureOpen();
+    _values[key] = v;
+}
+
+bool KeyValueStore::hasKey(const std::string& key) {
+    ensureOpen();
+    return _values.count(key) != 0;
+}
+
+void KeyValueStore::deleteValueForKey(const std::string& key) {
+    ensureOpen();
+    _values.erase(key);
+}
+
+void KeyValueStore::clear() {
+    ensureOpen();
+    _values.clear();
+}
+
+bool KeyValueStore::flush() {
+    ensureOpen();
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    w.StartObject();
+    for (const auto& kv : _values) {
+        w.Key(kv.first.c_str(), (rapidjson::SizeType)kv.first.size());
+        w.String(kv.second.c_str(), (rapidjson::SizeType)kv.second.size());
+    }
+    w.EndObject();
+
+    std::string dir = ".";
+    size_t slash = _path.rfind('/');
+    if (slash != std::string::npos) dir = _path.substr(0, slash);
+    FileUtils::makeDirectories(dir);
+    std::string tmp = _path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        systemLog("store", "cannot write %s", tmp.c_str());
+        return false;
+    }
+    const char* data = buf.GetString();
+    size_t left = buf.GetSize();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            systemLog("store", "write to %s failed", tmp.c_str());
+            return false;
+        }
+        data += n;
+        left -= (size_t)n;
+    }
+    ::fsync(fd);
+    ::close(fd);
+    if (::rename(tmp.c_str(), _path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        systemLog("store", "cannot replace %s", _path.c_str());
+        return false;
+    }
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+}  // namespace engine
