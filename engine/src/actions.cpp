@@ -136,6 +136,7 @@ float easeValue(EaseKind kind, float t, float param) {
 void Action::startWithTarget(Node* target) {
     _target = _originalTarget = target;
     _active = true;
+    _stopped = false;  // an action stopped earlier may be run again
     ++_runs;
 }
 
