@@ -215,8 +215,9 @@ void MoveTo::startWithTarget(Node* t) {
 
 void MoveTo::update(float t) {
     MoveBy::update(t);
-    // Nobody else moved the node: land exactly on the destination.
-    if (t >= 1 && _target && _start == _origin) {
+    // At the end, when nobody else moved the node, land exactly on the destination (an eased progress
+    // may overshoot past 1 on the way).
+    if (t == 1.0f && _target && _start == _origin) {
         _target->setPosition(_end);
         _previous = _end;
     }
@@ -487,7 +488,7 @@ ActionFloat* ActionFloat::create(float d, float from, float to, std::function<vo
 
 void ActionFloat::update(float t) {
     if (!_cb) return;
-    _cb(t >= 1 ? _to : _from + (_to - _from) * t);
+    _cb(t == 1.0f ? _to : _from + (_to - _from) * t);
 }
 
 ActionFloat* ActionFloat::clone() const { return ActionFloat::create(_duration, _from, _to, _cb); }
