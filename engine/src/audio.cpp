@@ -98,8 +98,7 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     p.pan = sanitized(pan, -1.0f, 1.0f, 0.0f);
     p.gain = sanitized(gain, 0.0f, 1.0f, 1.0f);
     if (++_lastHandle == 0) ++_lastHandle;  // 0 means "no effect"
-    _backend->playEffect(_lastHandle, file, path, p);
-    return _lastHandle;
+    return _backend->playEffect(_lastHandle, file, path, p) ? _lastHandle : 0;
 }
 
 void AudioEngine::stopEffect(unsigned handle) {

@@ -39,6 +39,7 @@ bool RecordingAudioBackend::playingAt(const Effect& e, double now) const {
 void RecordingAudioBackend::playMusic(const std::string& name, const std::string& path, bool loop) {
     Call& c = record("playMusic");
     c.file = name;
+    c.path = path;
     c.params.loop = loop;
     _music = name;
     _musicLoop = loop;
@@ -62,7 +63,9 @@ bool RecordingAudioBackend::isMusicPlaying() { return musicPlayingNow(); }
 std::string RecordingAudioBackend::currentMusic() const { return musicPlayingNow() ? _music : std::string(); }
 
 void RecordingAudioBackend::preloadMusic(const std::string& name, const std::string& path) {
-    record("preloadMusic").file = name;
+    Call& c = record("preloadMusic");
+    c.file = name;
+    c.path = path;
     _preloadedMusic.insert(name);
 }
 
@@ -71,14 +74,16 @@ void RecordingAudioBackend::setMusicVolume(float volume) {
     _musicVolume = volume;
 }
 
-void RecordingAudioBackend::playEffect(unsigned handle, const std::string& name, const std::string& path,
+bool RecordingAudioBackend::playEffect(unsigned handle, const std::string& name, const std::string& path,
                                        const EffectParams& params) {
     Call& c = record("playEffect");
     c.file = name;
+    c.path = path;
     c.handle = handle;
     c.params = params;
     if (_effects.count(handle)) log("audio: recording backend got handle %u twice", handle);
     _effects[handle] = Effect{name, params, c.time, false};
+    return true;
 }
 
 void RecordingAudioBackend::stopEffect(unsigned handle) {
@@ -93,12 +98,16 @@ void RecordingAudioBackend::stopAllEffects() {
 }
 
 void RecordingAudioBackend::preloadEffect(const std::string& name, const std::string& path) {
-    record("preloadEffect").file = name;
+    Call& c = record("preloadEffect");
+    c.file = name;
+    c.path = path;
     _preloadedEffects.insert(name);
 }
 
 void RecordingAudioBackend::unloadEffect(const std::string& name, const std::string& path) {
-    record("unloadEffect").file = name;
+    Call& c = record("unloadEffect");
+    c.file = name;
+    c.path = path;
     _preloadedEffects.erase(name);
     // Like a mixer freeing the sample: whatever plays it stops.
     for (auto& kv : _effects)

@@ -34,7 +34,9 @@ public:
     virtual void preloadMusic(const std::string& name, const std::string& path) = 0;
     virtual void setMusicVolume(float volume) = 0;
 
-    virtual void playEffect(unsigned handle, const std::string& name, const std::string& path,
+    // False when the file cannot be played (unreadable, not a sound); a backend without a device that
+    // plays silently answers true.
+    virtual bool playEffect(unsigned handle, const std::string& name, const std::string& path,
                             const EffectParams& params) = 0;
     virtual void stopEffect(unsigned handle) = 0;
     virtual void stopAllEffects() = 0;
@@ -67,7 +69,7 @@ public:
     void setBackgroundMusicVolume(float volume);
 
     // --- effects ---
-    // Returns the effect's handle, or 0 when nothing plays (missing file, no backend).
+    // Returns the effect's handle, or 0 when nothing plays (missing or unplayable file, no backend).
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                         float gain = 1.0f);
     // An unknown or finished handle is ignored.
@@ -100,6 +102,7 @@ public:
         // "stopAllEffects", "preloadEffect", "unloadEffect", "setEffectsVolume".
         std::string op;
         std::string file;  // as the game named it; empty for calls without a file
+        std::string path;  // where the search path found it
         unsigned handle = 0;
         EffectParams params;  // loop also for playMusic
         float volume = 0;      // set*Volume
@@ -116,7 +119,7 @@ public:
     bool isMusicPlaying() override;
     void preloadMusic(const std::string& name, const std::string& path) override;
     void setMusicVolume(float volume) override;
-    void playEffect(unsigned handle, const std::string& name, const std::string& path,
+    bool playEffect(unsigned handle, const std::string& name, const std::string& path,
                     const EffectParams& params) override;
     void stopEffect(unsigned handle) override;
     void stopAllEffects() override;

@@ -58,14 +58,15 @@ public:
         if (_state == State::Open) Mix_VolumeMusic(mixVolume(volume));
     }
 
-    void playEffect(unsigned handle, const std::string& name, const std::string& path,
+    bool playEffect(unsigned handle, const std::string& name, const std::string& path,
                     const EffectParams& params) override {
+        if (!open()) return true;  // silent
         Mix_Chunk* c = chunk(path);
-        if (!c) return;
+        if (!c) return false;
         int ch = freeChannel();
         if (ch < 0) {
             logOnce("channels", formatString("audio: all %d mixer channels busy, effect %s dropped", _channels, name.c_str()));
-            return;
+            return false;
         }
         Mix_Volume(ch, mixVolume(params.gain * _effectsVolume));
         if (params.pan == 0.0f) {
@@ -77,11 +78,12 @@ public:
         }
         if (Mix_PlayChannel(ch, c, params.loop ? -1 : 0) < 0) {
             logOnce("play " + path, formatString("audio: cannot play effect %s: %s", path.c_str(), Mix_GetError()));
-            return;
+            return false;
         }
         if (_owner[(size_t)ch] != 0) _playing.erase(_owner[(size_t)ch]);
         _owner[(size_t)ch] = handle;
         _playing[handle] = Playing{ch, params.gain};
+        return true;
     }
 
     void stopEffect(unsigned handle) override {
