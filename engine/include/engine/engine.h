@@ -1,9 +1,12 @@
 // Everything of the engine layer in one include.
 #pragma once
 #include "engine/actions.h"
+#include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/host_bridge.h"
+#include "engine/host_contract.h"
 #include "engine/log.h"
 #include "engine/math.h"
 #include "engine/node.h"
@@ -11,3 +14,4 @@
 #include "engine/ref.h"
 #include "engine/scheduler.h"
 #include "engine/store.h"
+#include "engine/test_host.h"
