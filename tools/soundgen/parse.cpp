@@ -235,6 +235,9 @@ private:
 
     // "<note>:<length> ..." with lengths in ms, or in beats at bpm.
     bool sequence(const std::string& text, int lineNo, bool beats, long long bpm, std::vector<Note>& out) {
+        // Beat lengths are placed on the running beat count, so rounding never adds up over a loop.
+        double beatsSoFar = 0;
+        int64_t samplesSoFar = 0;
         for (const auto& item : split(text, ' ')) {
             const size_t colon = item.find(':');
             if (colon == std::string::npos)
@@ -247,7 +250,10 @@ private:
                 double b = 0;
                 if (!toolcommon::parseDecimal(len, b) || b < 0.125 || b > 64)
                     return fail(lineNo, "note length '" + len + "' must be 0.125 to 64 beats");
-                n.samples = std::llround(b * 60.0 * kRate / static_cast<double>(bpm));
+                beatsSoFar += b;
+                const int64_t end = std::llround(beatsSoFar * 60.0 * kRate / static_cast<double>(bpm));
+                n.samples = end - samplesSoFar;
+                samplesSoFar = end;
             } else {
                 long long ms = 0;
                 if (!toolcommon::parseInt(len, ms) || ms < 1 || ms > kMaxMs)
