@@ -172,11 +172,12 @@ public:
     std::vector<Action*>& actionList() { return _actions; }
     bool actionsPaused() const { return _actionsPaused; }
 
-protected:
     Node();
+
+protected:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, size_t index, bool cleanup);
-    void markTransformDirty() { _transformDirty = true; }
+    void markTransformDirty() { _transformDirty = true; _worldDirty = true; }
 
     Vec2 _position;
     Vec2 _anchorPoint;
@@ -199,6 +200,9 @@ protected:
     bool _running = false;
     bool _actionsPaused = true;
     mutable bool _transformDirty = true;
+    bool _worldDirty = true;
+    bool _actionsHaveGaps = false;
+    size_t _actionIndex = 0;  // slot in ActionManager while _inActionList
     mutable AffineTransform _transform;
     AffineTransform _worldTransform;
     std::vector<Action*> _actions;

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/engine_fixture.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+using testing_support::LogCapture;
+
+namespace {
+
+// Counts its own destruction, to check lifetimes.
+struct Probe : Node {
+    static int alive;
+    Probe() { ++alive; }
+    ~Probe() override { --alive; }
+    std::function<void()> onEnterHook;
+    void onEnter() override {
+        Node::onEnter();
+        if (onEnterHook) onEnterHook();
+    }
+};
+int Probe::alive = 0;
+
+// An action that never ends.
+struct Idle : Action {
+    bool isDone() const override { return false; }
+    Idle* clone() const override { return new Idle(); }
+};
+
+Probe* makeProbe() {
+    auto* p = new Probe();
+    p->autorelease();
+    return p;
+}
+
+class CoreTest : public EngineTest {};
+
+TEST_F(CoreTest, OneShotTimerFiresExactlyOnItsFrame) {
+    Scene* s = startScene();
+    double start = Clock::now();
+    double firedAt = -1;
+    s->scheduleOnce([&](float) { firedAt = Clock::now(); }, 2.0f, "once");
+    frames(119);
+    EXPECT_LT(firedAt, 0);
+    frames(1);
+    EXPECT_NEAR(firedAt - start, 2.0, 1e-9);
+}
+
+TEST_F(CoreTest, RepeatingTimerDoesNotDriftAndHonoursRepeatCount) {
+    Scene* s = startScene();
+    double start = Clock::now();
+    std::vector<double> at;
+    s->schedule([&](float) { at.push_back(Clock::now() - start); }, 0.5f, "tick");
+    int limited = 0;
+    s->schedule([&](float) { ++limited; }, 0.1f, 2, 0, "limited");  // first call and 2 repeats
+    Director::getInstance().advance(50.0);
+    ASSERT_EQ(at.size(), 100u);
+    for (size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], 0.5 * (i + 1), 1e-6) << i;
+    EXPECT_EQ(limited, 3);
+    EXPECT_FALSE(s->isScheduled("limited"));
+}
+
+TEST_F(CoreTest, KeyedJobIsNotDuplicatedWhilePending) {
+    Scene* s = startScene();
+    int a = 0, b = 0;
+    Scheduler::getInstance().scheduleOnce([&](float) { ++a; }, s, 0.02f, "SCHEDULE_CLEAR");
+    Scheduler::getInstance().scheduleOnce([&](float) { ++b; }, s, 0.02f, "SCHEDULE_CLEAR");
+    frames(3);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+    // Once it has run, the key is free again.
+    Scheduler::getInstance().scheduleOnce([&](float) { ++b; }, s, 0.02f, "SCHEDULE_CLEAR");
+    frames(3);
+    EXPECT_EQ(b, 1);
+}
+
+TEST_F(CoreTest, TimersRunInScheduleOrderAndNewOnesWaitForTheNextFrame) {
+    Scene* s = startScene();
+    std::vector<std::string> order;
+    Node* n1 = Node::create();
+    Node* n2 = Node::create();
+    s->addChild(n1);
+    s->addChild(n2);
+    n2->scheduleOnce([&](float) { order.push_back("n2"); }, 0.0f, "k");
+    n1->scheduleOnce([&](float) {
+        order.push_back("n1");
+        n1->scheduleOnce([&](float) { order.push_back("n1-again"); }, 0.0f, "k2");
+    }, 0.0f, "k");
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"n2", "n1"}));
+    frames(1);
+    EXPECT_EQ(order.back(), "n1-again");
+}
+
+TEST_F(CoreTest, TimersOfAPushedSceneWaitAndResumeWithTheirRemainingTime) {
+    Scene* a = startScene();
+    int fired = 0;
+    a->scheduleOnce([&](float) { ++fired; }, 1.0f, "k");
+    frames(30);  // 0.5 s
+    Director::getInstance().pushScene(Scene::create());
+    frames(1);
+    EXPECT_FALSE(a->isRunning());
+    Director::getInstance().advance(5.0);
+    EXPECT_EQ(fired, 0);
+    Director::getInstance().popScene();
+    frames(1);  // the pop takes effect
+    EXPECT_TRUE(a->isRunning());
+    frames(28);
+    EXPECT_EQ(fired, 0);
+    frames(2);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(CoreTest, NodeRemovedAndReleasedInsideItsOwnTimerStaysAliveUntilFrameEnd) {
+    Scene* s = startScene();
+    Probe::alive = 0;
+    Probe* p = makeProbe();
+    s->addChild(p);
+    bool sawAlive = false;
+    p->scheduleOnce([&](float) {
+        p->removeFromParent();
+        sawAlive = Probe::alive == 1 && p->getParent() == nullptr;
+        p->setTag(5);  // still safe to touch
+    }, 0.1f, "self");
+    Director::getInstance().advance(0.2);
+    EXPECT_TRUE(sawAlive);
+    EXPECT_EQ(Probe::alive, 0);
+}
+
+TEST_F(CoreTest, CleanupStopsTimersOfTheSubtreeButUnscheduleAllKeepsActions) {
+    Scene* s = startScene();
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    s->addChild(parent);
+    int fired = 0;
+    child->schedule([&](float) { ++fired; }, 0.1f, "c");
+    parent->retain();
+    parent->removeFromParentAndCleanup(true);
+    s->addChild(parent);
+    parent->release();
+    Director::getInstance().advance(1.0);
+    EXPECT_EQ(fired, 0);
+    EXPECT_FALSE(child->isScheduled("c"));
+
+    auto* idle = new Idle();
+    idle->autorelease();
+    child->runAction(idle);
+    child->schedule([&](float) { ++fired; }, 0.1f, "c");
+    child->unscheduleAllCallbacks();
+    EXPECT_EQ(child->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(CoreTest, EqualZOrderKeepsInsertionOrderAndReorderMovesToTheBackOfItsGroup) {
+    Node* root = Node::create();
+    std::vector<Node*> kids;
+    int zs[] = {0, 1, 0, -1, 1, 0};
+    for (int i = 0; i < 6; ++i) {
+        Node* n = Node::create();
+        n->setTag(i);
+        root->addChild(n, zs[i]);
+        kids.push_back(n);
+    }
+    auto tags = [&] {
+        root->sortAllChildren();
+        std::vector<int> t;
+        for (Node* n : root->getChildren()) t.push_back(n->getTag());
+        return t;
+    };
+    EXPECT_EQ(tags(), (std::vector<int>{3, 0, 2, 5, 1, 4}));
+    kids[0]->setLocalZOrder(1);
+    kids[0]->setLocalZOrder(0);
+    EXPECT_EQ(tags(), (std::vector<int>{3, 2, 5, 0, 1, 4}));
+}
+
+TEST_F(CoreTest, ConversionsThroughRotatedAndScaledParents) {
+    Node* parent = Node::create();
+    parent->setPosition(100, 100);
+    parent->setRotation(90);  // clockwise
+    parent->setScale(2);
+    Node* child = Node::create();
+    child->setPosition(10, 0);
+    parent->addChild(child);
+    EXPECT_TRUE(parent->convertToWorldSpace(Vec2(10, 0)).fuzzyEquals(Vec2(100, 80), 1e-4f));
+    EXPECT_TRUE(child->convertToWorldSpace(Vec2(0, 0)).fuzzyEquals(Vec2(100, 80), 1e-4f));
+    EXPECT_TRUE(child->convertToNodeSpace(Vec2(100, 80)).fuzzyEquals(Vec2(0, 0), 1e-4f));
+
+    // Anchor in the middle of a sized node; AR conversions measure from the anchor.
+    Node* box = Node::create();
+    box->setContentSize(Size(40, 20));
+    box->setAnchorPoint(Vec2(0.5f, 0.5f));
+    box->setPosition(50, 50);
+    box->setScaleX(-1);
+    EXPECT_TRUE(box->convertToWorldSpace(Vec2(0, 0)).fuzzyEquals(Vec2(70, 40), 1e-4f));
+    EXPECT_TRUE(box->convertToWorldSpaceAR(Vec2(0, 0)).fuzzyEquals(Vec2(50, 50), 1e-4f));
+    Rect bb = box->getBoundingBox();
+    EXPECT_FLOAT_EQ(bb.getMinX(), 30);
+    EXPECT_FLOAT_EQ(bb.getMaxY(), 60);
+
+    // A node without a parent converts with its own transform only.
+    Node* lone = Node::create();
+    lone->setPosition(5, 6);
+    EXPECT_EQ(lone->convertToWorldSpace(Vec2(1, 1)), Vec2(6, 7));
+}
+
+TEST_F(CoreTest, OpacityCascadesOnlyWhereEnabled) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 255);
+    parent->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    child->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 64);
+}
+
+TEST_F(CoreTest, FindByNameIsDepthFirstAndIncludesTheRoot) {
+    Node* root = Node::create();
+    root->setName("Root");
+    Node* a = Node::create();
+    a->setName("A");
+    Node* deep = Node::create();
+    deep->setName("Target");
+    a->addChild(deep);
+    Node* b = Node::create();
+    b->setName("Target");
+    root->addChild(a);
+    root->addChild(b);
+    EXPECT_EQ(root->findByName("Root"), root);
+    EXPECT_EQ(root->findByName("Target"), deep);
+    EXPECT_EQ(root->getChildByName("Target"), b);
+    EXPECT_EQ(root->findByName("none"), nullptr);
+}
+
+TEST_F(CoreTest, RunningSceneIsTheNewOneWhenEnterHooksRunAndOldSceneIsCleanedUp) {
+    Scene* first = startScene();
+    int oldTimer = 0;
+    first->schedule([&](float) { ++oldTimer; }, 0.1f, "t");
+    Scene* second = Scene::create();
+    Probe* p = makeProbe();
+    Scene* seen = nullptr;
+    p->onEnterHook = [&] { seen = Director::getInstance().getRunningScene(); };
+    second->addChild(p);
+    Director::getInstance().replaceScene(second);
+    EXPECT_EQ(Director::getInstance().getRunningScene(), first);  // takes effect next frame
+    frames(1);
+    EXPECT_EQ(seen, second);
+    Director::getInstance().advance(1.0);
+    EXPECT_EQ(oldTimer, 0);
+}
+
+TEST_F(CoreTest, StoppedLoopAdvancesNothing) {
+    Scene* s = startScene();
+    int fired = 0;
+    s->scheduleOnce([&](float) { ++fired; }, 0.1f, "k");
+    double t = Clock::now();
+    Director::getInstance().stopAnimation();
+    Director::getInstance().advance(1.0);
+    EXPECT_EQ(Clock::now(), t);
+    EXPECT_EQ(fired, 0);
+    Director::getInstance().startAnimation();
+    Director::getInstance().advance(0.1);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(CoreTest, AutoreleasedObjectsDieAtFrameEndUnlessOwned) {
+    startScene();
+    Probe::alive = 0;
+    makeProbe();
+    Probe* kept = makeProbe();
+    kept->retain();
+    EXPECT_EQ(Probe::alive, 2);
+    frames(1);
+    EXPECT_EQ(Probe::alive, 1);
+    kept->release();
+    EXPECT_EQ(Probe::alive, 0);
+}
+
+TEST_F(CoreTest, NotificationObserversMayChangeDuringAPost) {
+    auto& nc = NotificationCenter::getInstance();
+    int a = 0, b = 0, c = 0, late = 0, nested = 0;
+    int ta, tb, tc, tl;
+    nc.addObserver(&ta, "N", [&](Ref*) {
+        ++a;
+        nc.removeObserver(&ta, "N");  // itself
+        nc.removeObserver(&tb, "N");  // one still to come
+        nc.addObserver(&tl, "N", [&](Ref*) { ++late; });
+    });
+    nc.addObserver(&tb, "N", [&](Ref*) { ++b; });
+    nc.addObserver(&tc, "N", [&](Ref* payload) {
+        ++c;
+        if (c == 1) nc.postNotification("M");
+        auto* boxed = dynamic_cast<Integer*>(payload);
+        EXPECT_TRUE(boxed && boxed->getValue() == 7);
+    });
+    nc.addObserver(&tc, "M", [&](Ref* payload) {
+        ++nested;
+        EXPECT_EQ(payload, nullptr);
+    });
+    nc.postNotification("N", Integer::create(7));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(late, 0);  // added during the post
+    EXPECT_EQ(nested, 1);
+    nc.postNotification("N", Integer::create(7));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(late, 1);
+    nc.removeAllObservers(&tc);
+    EXPECT_EQ(nc.observerCount("M"), 0u);
+}
+
+TEST_F(CoreTest, StoreWritesAtomicallyAndReadsBackTypedValues) {
+    std::string path = _tmp + "/save.json";
+    auto& st = KeyValueStore::getInstance();
+    st.open(path);
+    st.setIntegerForKey("SAVE_ID_INT_COIN", 42);
+    st.setBoolForKey("flag", true);
+    st.setFloatForKey("f", 0.25f);
+    st.setStringForKey("SAVE_ID_DAILY_TASK", "{1,2,3}");
+    ASSERT_TRUE(st.flush());
+    EXPECT_FALSE(FileUtils::exists(path + ".tmp"));
+    st.open(path);
+    EXPECT_EQ(st.getIntegerForKey("SAVE_ID_INT_COIN", 0), 42);
+    EXPECT_TRUE(st.getBoolForKey("flag", false));
+    EXPECT_FLOAT_EQ(st.getFloatForKey("f", 0), 0.25f);
+    EXPECT_EQ(st.getStringForKey("SAVE_ID_DAILY_TASK", ""), "{1,2,3}");
+    EXPECT_EQ(st.getIntegerForKey("missing", -3), -3);
+}
+
+TEST_F(CoreTest, TruncatedStoreIsKeptAsideAndTheGameStartsFromDefaults) {
+    std::string path = _tmp + "/save.json";
+    auto& st = KeyValueStore::getInstance();
+    st.open(path);
+    st.setIntegerForKey("SAVE_ID_INT_COIN", 42);
+    st.flush();
+    std::string text;
+    FileUtils::readFile(path, text);
+    std::ofstream(path, std::ios::trunc) << text.substr(0, text.size() / 2);
+    LogCapture logs;
+    st.open(path);
+    EXPECT_EQ(st.getIntegerForKey("SAVE_ID_INT_COIN", 7), 7);
+    EXPECT_TRUE(logs.contains("unreadable"));
+    EXPECT_FALSE(FileUtils::exists(path));  // moved aside, not overwritten
+    st.setIntegerForKey("SAVE_ID_INT_COIN", 1);
+    EXPECT_TRUE(st.flush());
+}
+
+TEST_F(CoreTest, SearchPathsResolveFrontFirstAndMissingFilesReadEmpty) {
+    std::string root = _tmp + "/root";
+    FileUtils::makeDirectories(root + "/res/config");
+    FileUtils::makeDirectories(root + "/other/config");
+    std::ofstream(root + "/res/config/a.json") << "res";
+    std::ofstream(root + "/other/config/a.json") << "other";
+    auto& fu = FileUtils::getInstance();
+    std::string oldRoot = fu.getResourceRoot();
+    auto oldPaths = fu.getSearchPaths();
+    fu.setResourceRoot(root);
+    fu.setSearchPaths({"other"});
+    EXPECT_EQ(fu.getStringFromFile("config/a.json"), "other");
+    fu.addSearchPath("res", true);
+    EXPECT_EQ(fu.getStringFromFile("config/a.json"), "res");
+    EXPECT_EQ(fu.getStringFromFile("config/none.json"), "");
+    EXPECT_EQ(fu.fullPathForFilename(""), "");
+    fu.setResourceRoot(oldRoot);
+    fu.setSearchPaths(oldPaths);
+}
+
+TEST_F(CoreTest, RandomDrawsRepeatForASeed) {
+    seedRandom(99);
+    std::vector<int> a;
+    for (int i = 0; i < 5; ++i) a.push_back(randomInt());
+    seedRandom(99);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(randomInt(), a[i]);
+    for (int i = 0; i < 1000; ++i) {
+        float f = random01();
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LT(f, 1.0f);
+    }
+}
+
+}  // namespace

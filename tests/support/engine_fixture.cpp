@@ -1,0 +1,50 @@
+#include "support/engine_fixture.h"
+
+#include <stdlib.h>
+
+namespace testing_support {
+
+std::string makeTempDir(const std::string& prefix) {
+    std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    char* p = mkdtemp(buf.data());
+    return p ? std::string(p) : std::string("/tmp");
+}
+
+LogCapture::LogCapture() {
+    _old = engine::setLogSink([this](engine::LogLevel, const std::string& tag, const std::string& line) {
+        _lines.push_back(tag.empty() ? line : "[" + tag + "] " + line);
+    });
+}
+
+LogCapture::~LogCapture() { engine::setLogSink(_old); }
+
+bool LogCapture::contains(const std::string& needle) const {
+    for (const auto& l : _lines)
+        if (l.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+void EngineTest::SetUp() {
+    auto& d = engine::Director::getInstance();
+    d.reset();
+    d.setAnimationInterval(1.0 / 60.0);
+    d.setFrameSize(640, 960);
+    d.setDesignResolutionSize(640, 960, engine::ResolutionPolicy::EXACT_FIT);
+    engine::seedRandom(1);
+    _tmp = makeTempDir("dk-test");
+    engine::FileUtils::getInstance().setWritablePath(_tmp);
+    engine::KeyValueStore::getInstance().open(_tmp + "/UserDefault.json");
+}
+
+void EngineTest::TearDown() { engine::Director::getInstance().reset(); }
+
+engine::Scene* EngineTest::startScene() {
+    auto* s = engine::Scene::create();
+    engine::Director::getInstance().runWithScene(s);
+    frames(1);
+    return s;
+}
+
+}  // namespace testing_support

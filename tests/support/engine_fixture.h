@@ -1,0 +1,40 @@
+// Shared fixture: a fresh director, clock, timers and store for each test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace testing_support {
+
+// Makes a unique empty folder under the system temp folder.
+std::string makeTempDir(const std::string& prefix);
+
+// Collects log lines while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::vector<std::string>& lines() const { return _lines; }
+    bool contains(const std::string& needle) const;
+
+private:
+    std::vector<std::string> _lines;
+    engine::LogSink _old;
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Runs a new scene and enters it (one frame).
+    engine::Scene* startScene();
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine::Director::getInstance().mainLoop();
+    }
+    std::string _tmp;
+};
+
+}  // namespace testing_support
