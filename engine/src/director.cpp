@@ -1,5 +1,7 @@
 #include "engine/director.h"
 
+#include "engine/renderer.h"
+
 #include "engine/actions.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -109,7 +111,12 @@ void Director::tick(double dt) {
     sch.runQueuedFunctions();
     ActionManager::getInstance().update((float)dt);
     sch.update((float)dt);
-    if (_running) _running->visit(_renderer, AffineTransform::IDENTITY, false);
+    if (_running) {
+        if (_renderer)
+            _renderer->renderScene(_running);
+        else
+            _running->visit(nullptr, AffineTransform::IDENTITY, false);
+    }
     if (_afterFrame) _afterFrame();
     AutoreleasePool::instance().drain();
 }
