@@ -4,6 +4,7 @@
 
 #include "engine/actions.h"
 #include "engine/clock.h"
+#include "engine/events.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/notification.h"
@@ -147,6 +148,7 @@ void Director::reset() {
     AutoreleasePool::instance().drain();
     Scheduler::getInstance().reset();
     NotificationCenter::getInstance().reset();
+    EventDispatcher::getInstance().reset();
     Clock::reset(0);
     _frames = 0;
     _animating = true;

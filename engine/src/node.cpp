@@ -5,6 +5,7 @@
 
 #include "engine/actions.h"
 #include "engine/director.h"
+#include "engine/events.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 
@@ -28,6 +29,7 @@ Node::~Node() {
     Scheduler::getInstance().unscheduleAllForTarget(this);
     Scheduler::getInstance().unscheduleUpdate(this);
     Scheduler::getInstance().resumeTarget(this);  // forgets the pause state
+    EventDispatcher::getInstance().removeEventListenersForTarget(this);
     for (Node* c : _children) {
         c->_parent = nullptr;
         c->release();
@@ -319,17 +321,20 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     unscheduleUpdate();
+    EventDispatcher::getInstance().removeEventListenersForTarget(this);
     for (Node* c : _children) c->cleanup();
 }
 
 void Node::pause() {
     _actionsPaused = true;
     Scheduler::getInstance().pauseTarget(this);
+    EventDispatcher::getInstance().pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     _actionsPaused = false;
     Scheduler::getInstance().resumeTarget(this);
+    EventDispatcher::getInstance().resumeEventListenersForTarget(this);
 }
 
 // ---------------- actions ----------------
