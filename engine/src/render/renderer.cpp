@@ -9,6 +9,7 @@
 #endif
 
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -849,6 +850,31 @@ void Renderer::drawLine(const AffineTransform& transform, const Vec2& from, cons
                        {(float)(to.x - nx), (float)(to.y - ny)},
                        {(float)(to.x + nx), (float)(to.y + ny)}};
     drawPolygon(transform, p, 4, color, bf);
+}
+
+bool captureScreen(Image& out) {
+    Director& d = Director::getInstance();
+    Scene* scene = d.getRunningScene();
+    if (!scene) {
+        systemLog("render", "screenshot: no running scene");
+        return false;
+    }
+    if (Renderer* r = d.getRenderer()) {
+        r->renderScene(scene);
+        return r->readScreen(out);
+    }
+    Renderer r;
+    r.matchDirector();
+    r.renderScene(scene);
+    return r.readScreen(out);
+}
+
+bool saveScreenshot(const std::string& path) {
+    Image img;
+    if (!captureScreen(img)) return false;
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) FileUtils::makeDirectories(path.substr(0, slash));
+    return img.saveToFile(path);
 }
 
 }  // namespace engine
