@@ -289,4 +289,48 @@ TEST_F(RenderTextureTest, SavesJpegWithoutAlphaAndCallsBackNextFrame) {
     EXPECT_TRUE(FileUtils::exists(_tmp + "/photo/second.jpg"));
 }
 
+// Ending one render texture while another drawn later is still open ends the right one; one
+// destroyed while drawing leaves the others drawing.
+TEST_F(RenderTextureTest, InterleavedDrawingKeepsEachTarget) {
+    RenderTexture* a = RenderTexture::create(2, 2);
+    RenderTexture* b = RenderTexture::create(2, 2);
+    a->begin();
+    b->begin();
+    a->end();
+    b->drawNode(square(2, 2, kRed));
+    EXPECT_TRUE(b->isDrawing());
+    b->end();
+    EXPECT_EQ(texel(a->getTexture(), 0, 0).a, 0);
+    EXPECT_EQ(str(texel(b->getTexture(), 0, 0)), str(kRed));
+
+    RenderTexture* c = new RenderTexture();
+    c->initWithWidthAndHeight(2, 2);
+    a->begin();
+    c->begin();
+    b->begin();
+    delete c;
+    b->end();
+    a->drawNode(square(2, 2, kBlue));
+    a->end();
+    EXPECT_EQ(str(texel(a->getTexture(), 1, 1)), str(kBlue));
+    EXPECT_EQ(str(texel(b->getTexture(), 1, 1)), str(kRed));
+}
+
+// A layer that was opaque and then erased shows what lies under the erased part.
+TEST_F(RenderTextureTest, ErasedOpaqueLayerShowsWhatIsBehind) {
+    RenderTexture* rt = RenderTexture::create(8, 8);
+    rt->setPosition(4, 4);
+    rt->beginWithClear(1, 1, 1, 1);
+    rt->end();
+    Renderer r(8, 8);
+    rendertest::drawAlone(r, rt, kBlue);
+    EXPECT_EQ(str(rendertest::screenPixel(r, 4, 4)), str(Color4B(255, 255, 255, 255)));
+    DrawNode* d = eraser(3);
+    d->setPosition(4, 4);
+    rt->drawNode(d);
+    rendertest::drawAlone(r, rt, kBlue);
+    EXPECT_EQ(str(rendertest::screenPixel(r, 4, 4)), str(kBlue));
+    EXPECT_EQ(str(rendertest::screenPixel(r, 0, 0)), str(Color4B(255, 255, 255, 255)));
+}
+
 }  // namespace
