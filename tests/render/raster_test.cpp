@@ -1,6 +1,7 @@
 // Pixel-exact checks of the software renderer on small frames: coverage, rotation, blending,
 // tint and opacity through the tree, nine-slice, and the same bytes on every run.
 #include <cmath>
+#include <functional>
 
 #include "render_support.h"
 
@@ -255,6 +256,52 @@ TEST_F(RasterTest, ChildrenDrawInZOrder) {
     second->setVisible(false);
     drawAlone(r, parent);
     EXPECT_EQ(str(screenPixel(r, 0, 0)), str(kRed));
+}
+
+// Draw-node shapes on whole pixels: exactly the pixels whose centres they contain.
+TEST_F(RasterTest, DrawNodeShapesCoverTheirPixels) {
+    struct Case {
+        const char* name;
+        std::function<void(DrawNode*)> draw;
+        int pixels;
+    };
+    const Color4F white(1, 1, 1, 1);
+    const Case cases[] = {
+        {"solid rect", [&](DrawNode* d) { d->drawSolidRect(Vec2(1, 1), Vec2(5, 4), white); }, 12},
+        {"line 2 wide", [&](DrawNode* d) { d->setLineWidth(2); d->drawLine(Vec2(0, 5), Vec2(8, 5), white); }, 16},
+        {"rect outline 2 wide", [&](DrawNode* d) { d->setLineWidth(2); d->drawRect(Vec2(2, 2), Vec2(10, 10), white); }, 64 - 4},  // flat ends overlap at the corners
+        {"triangle", [&](DrawNode* d) {
+             const Vec2 p[3] = {{0, 0}, {8, 0}, {0, 8}};
+             d->drawSolidPoly(p, 3, white);
+         }, 28},  // x + y < 7
+        {"polygon with border", [&](DrawNode* d) {
+             const Vec2 p[4] = {{4, 4}, {8, 4}, {8, 8}, {4, 8}};
+             d->drawPolygon(p, 4, white, 2, white);
+         }, 16 + 4 * 4},  // one pixel more on each side, not at the corners
+        {"dot", [&](DrawNode* d) { d->drawDot(Vec2(8, 8), 3, white); }, 32},
+    };
+    for (const Case& c : cases) {
+        Renderer r(16, 16);
+        DrawNode* d = DrawNode::create();
+        c.draw(d);
+        r.beginFrame(Color4B::TRANSPARENT);
+        d->visit(&r, AffineTransform::IDENTITY, true);
+        int n = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const Color4B p = screenPixel(r, x, y);
+                ASSERT_TRUE(p.a == 0 || p == kWhite) << c.name << " " << x << "," << y << " " << str(p);
+                n += p.a != 0;
+            }
+        EXPECT_EQ(n, c.pixels) << c.name;
+    }
+    // The node's opacity fades its shapes.
+    Renderer r(4, 4);
+    DrawNode* d = DrawNode::create();
+    d->drawSolidRect(Vec2(0, 0), Vec2(4, 4), Color4F(1, 0, 0, 1));
+    d->setOpacity(51);
+    drawAlone(r, d, Color4B::TRANSPARENT);
+    EXPECT_EQ(str(screenPixel(r, 1, 1)), str(Color4B(51, 0, 0, 51)));
 }
 
 // Nine-slice: corners keep their texels, edges stretch one way, the centre both ways.
