@@ -304,6 +304,52 @@ TEST_F(RasterTest, DrawNodeShapesCoverTheirPixels) {
     EXPECT_EQ(str(screenPixel(r, 1, 1)), str(Color4B(51, 0, 0, 51)));
 }
 
+// Textured triangles (as skeleton parts draw) map texels as a sprite of the same quad does, and
+// texture coordinates past the picture only repeat its edge texels.
+TEST_F(RasterTest, TexturedTrianglesMatchTheSpriteOfTheSameQuad) {
+    Image img = rendertest::picture(4, 4, [](int x, int y) {
+        return Color4B((uint8_t)(x * 60), (uint8_t)(y * 60), (uint8_t)(255 - x * 30), 255);
+    });
+    for (bool sharp : {true, false}) {
+        Texture* tex = rendertest::texture(img, sharp);
+        const AffineTransform t{2, 0, 0, 2, 1, 3};  // scale 2, then move by (1, 3)
+        Renderer a(12, 12), b(12, 12);
+        a.beginFrame();
+        a.drawTexture(t, tex, Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), kWhite, BlendFunc::ALPHA_PREMULTIPLIED);
+        b.beginFrame();
+        // Node space y up; texture rows y down.
+        const TexturedVertex v[6] = {{{0, 0}, {0, 4}}, {{4, 0}, {4, 4}}, {{4, 4}, {4, 0}},
+                                     {{0, 0}, {0, 4}}, {{4, 4}, {4, 0}}, {{0, 4}, {0, 0}}};
+        b.drawTriangles(t, tex, v, 6, kWhite, BlendFunc::ALPHA_PREMULTIPLIED);
+        EXPECT_EQ(a.getPixelsTouched(), 64u);
+        EXPECT_EQ(b.getPixelsTouched(), 64u);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                EXPECT_EQ(str(screenPixel(a, x, y)), str(screenPixel(b, x, y))) << x << "," << y << " sharp " << sharp;
+
+        // Coordinates far outside the picture: only its own texels show.
+        const TexturedVertex wild[3] = {{{0, 0}, {-50, 90}}, {{12, 0}, {70, 90}}, {{0, 12}, {-50, -40}}};
+        Renderer c(12, 12);
+        c.beginFrame(Color4B::TRANSPARENT);
+        c.drawTriangles(AffineTransform::IDENTITY, tex, wild, 3, kWhite, BlendFunc::ALPHA_PREMULTIPLIED);
+        int drawn = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const Color4B p = screenPixel(c, x, y);
+                const bool inside = x < y;  // centre below the line x + y = 12
+                ASSERT_EQ(p.a, inside ? 255 : 0) << x << "," << y;
+                drawn += inside;
+                if (sharp && inside) {
+                    bool isTexel = false;
+                    for (int ty = 0; ty < 4; ++ty)
+                        for (int tx = 0; tx < 4; ++tx) isTexel |= p == img.getPixel(tx, ty);
+                    ASSERT_TRUE(isTexel) << x << "," << y << " " << str(p);
+                }
+            }
+        EXPECT_EQ(drawn, 66);
+    }
+}
+
 // Nine-slice: corners keep their texels, edges stretch one way, the centre both ways.
 TEST_F(RasterTest, NineSliceKeepsCornersAndStretchesTheRest) {
     Color4B cells[9];

@@ -159,10 +159,11 @@ inline int64_t floorDiv(int64_t num, int64_t den) {
     return (r != 0 && ((r < 0) != (den < 0))) ? q - 1 : q;
 }
 
-// Narrows [first, last) to the steps i whose position P + i * dP (16.16) lies in [lo, hi).
+// Narrows [first, last) to the steps i whose position P + i * dP (16.16) lies in [lo, hi); the
+// result may come out empty with first beyond last.
 void narrowSteps(int64_t P, int64_t dP, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
     if (dP == 0) {
-        if (P < lo || P >= hi) last = first;
+        if (P < lo || P >= hi) last = std::min(last, first);
         return;
     }
     int64_t a, b;  // a <= i < b
@@ -218,7 +219,8 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
         int64_t a = 0, b = n;
         narrowSteps(U, dU, (int64_t)rx0 << 16, (int64_t)(rxm + 1) << 16, a, b);
         narrowSteps(V, dV, (int64_t)ry0 << 16, (int64_t)(rym + 1) << 16, a, b);
-        if (b < a) b = a;
+        a = std::min<int64_t>(a, n);
+        b = std::clamp<int64_t>(b, a, n);
         int i = 0;
         for (; i < a; ++i) out[i] = nearestClamped(U + dU * i, V + dV * i);
         if (dV == 0 && i < b) {
@@ -250,7 +252,8 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
     int64_t a = 0, b = n;
     narrowSteps(U, dU, (int64_t)rx0 << 16, (int64_t)rxm << 16, a, b);
     narrowSteps(V, dV, (int64_t)ry0 << 16, (int64_t)rym << 16, a, b);
-    if (b < a) b = a;
+    a = std::min<int64_t>(a, n);
+    b = std::clamp<int64_t>(b, a, n);
     int i = 0;
     for (; i < a; ++i) out[i] = bilinearClamped(U + dU * i, V + dV * i);
     {
