@@ -2,6 +2,7 @@
 // tint and opacity through the tree, nine-slice, and the same bytes on every run.
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "render_support.h"
 
@@ -347,6 +348,54 @@ TEST_F(RasterTest, TexturedTrianglesMatchTheSpriteOfTheSameQuad) {
                 }
             }
         EXPECT_EQ(drawn, 66);
+    }
+}
+
+// Textured drawing touches exactly the pixels the same untextured shape does, for many random
+// transforms, picture sizes, texture rectangles (reaching past the picture too) and texture
+// coordinates: sampling never writes outside the shape.
+TEST_F(RasterTest, TexturedDrawsCoverExactlyTheirShape) {
+    std::mt19937 rng(20261226);
+    auto uni = [&](double lo, double hi) { return lo + (hi - lo) * (rng() / 4294967296.0); };
+    const int W = 24, H = 20;
+    Renderer a(W, H), b(W, H);
+    auto sameCoverage = [&](const char* what, int round) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const uint8_t ta = screenPixel(a, x, y).a, pa = screenPixel(b, x, y).a;
+                ASSERT_TRUE(ta == 0 || ta == 255) << what << " round " << round;
+                ASSERT_EQ(ta != 0, pa != 0) << what << " round " << round << " pixel " << x << "," << y;
+            }
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int tw = 1 + (int)(rng() % 9), th = 1 + (int)(rng() % 9);
+        Texture* tex = rendertest::texture(rendertest::picture(tw, th, [&](int x, int y) {
+            return Color4B((uint8_t)(x * 25), (uint8_t)(y * 25), 99, 255);
+        }), round % 2 == 0);
+        const double rot = uni(-3.2, 3.2), sx = uni(-3, 3), sy = uni(-3, 3);
+        const AffineTransform t{(float)(std::cos(rot) * sx), (float)(-std::sin(rot) * sx), (float)(std::sin(rot) * sy),
+                                (float)(std::cos(rot) * sy), (float)uni(0, W), (float)uni(0, H)};
+        const Rect texRect((float)uni(-2, tw), (float)uni(-2, th), (float)uni(0.2, tw + 2), (float)uni(0.2, th + 2));
+        const Rect quad((float)uni(-6, 2), (float)uni(-6, 2), (float)uni(0.5, 9), (float)uni(0.5, 9));
+        a.beginFrame(Color4B::TRANSPARENT);
+        a.drawTexture(t, tex, texRect, quad, Color4B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED, round % 3 == 0, round % 5 == 0);
+        b.beginFrame(Color4B::TRANSPARENT);
+        b.drawRect(t, quad, Color4B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED);
+        sameCoverage("quad", round);
+
+        TexturedVertex v[3];
+        Vec2 p[3];
+        for (int i = 0; i < 3; ++i) {
+            p[i] = Vec2((float)uni(-4, W + 4), (float)uni(-4, H + 4));
+            v[i] = {p[i], Vec2((float)uni(-60, 60), (float)uni(-60, 60))};
+        }
+        if (round % 4 == 1) v[1].uv.y = v[0].uv.y;  // one axis holding still along an edge
+        a.beginFrame(Color4B::TRANSPARENT);
+        a.drawTriangles(AffineTransform::IDENTITY, tex, v, 3, Color4B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED);
+        b.beginFrame(Color4B::TRANSPARENT);
+        b.drawPolygon(AffineTransform::IDENTITY, p, 3, Color4B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED);
+        sameCoverage("triangle", round);
+        AutoreleasePool::instance().drain();
     }
 }
 
