@@ -86,23 +86,14 @@ RenderTexture* makeDirtLayer() {
     return rt;
 }
 
-// Pixels whose alpha is not 0 among n RGBA pixels.
-size_t countCovered(const uint8_t* d, size_t n) {
-    const uint8_t* alpha = d + 3;
-    uint32_t count = 0;
-    for (size_t i = 0; i < n; ++i) count += alpha[i * 4] != 0;
-    return count;
-}
-
 // The check: the layer's bytes read back into a fresh buffer (alpha is the same premultiplied or
-// not), then every pixel's alpha.
+// not) with every pixel's alpha counted on the way.
 void BM_DirtShareCount(benchmark::State& state) {
     RenderTexture* rt = makeDirtLayer();
     size_t count = 0;
     for (auto _ : state) {
         std::vector<uint8_t> pixels;
-        rt->readPixels(pixels);
-        count = countCovered(pixels.data(), pixels.size() / 4);
+        count = rt->readPixels(pixels);
         benchmark::DoNotOptimize(count);
     }
     state.counters["share"] = (double)count / (kW * kH);
@@ -116,7 +107,7 @@ void BM_DirtShareCountStraightImage(benchmark::State& state) {
     size_t count = 0;
     for (auto _ : state) {
         Image* img = rt->newImage();
-        count = countCovered(img->getData(), (size_t)img->getWidth() * img->getHeight());
+        count = countCoveredPixels(img->getData(), (size_t)img->getWidth() * img->getHeight());
         img->release();
         benchmark::DoNotOptimize(count);
     }
