@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/clipping_node.h"
 #include "engine/label.h"
 #include "engine/render_texture.h"
 #include "render_scene.h"
@@ -68,6 +69,36 @@ void BM_TypicalScreen50Sprites(benchmark::State& state) {
     for (Texture* t : textures) t->release();
 }
 BENCHMARK(BM_TypicalScreen50Sprites)->Unit(benchmark::kMillisecond);
+
+// One clipping node (a 100x100 stencil over a 200x200 child) on a 640x960 screen, per frame.
+void BM_ClippingNodeFrame(benchmark::State& state) {
+    Director::getInstance().reset();
+    Texture* pic = benchscene::makeTexture(benchscene::kPictures[1]);
+    pic->retain();
+    Scene* scene = Scene::create();
+    scene->retain();
+    for (int i = 0; i < (int)state.range(0); ++i) {
+        Sprite* stencil = Sprite::createWithTexture(pic);
+        stencil->setScale(100.0f / 128);
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->setAlphaThreshold(0);
+        clip->setPosition(100.0f + 40 * i, 200.0f + 50 * i);
+        Sprite* child = Sprite::createWithTexture(pic);
+        child->setScale(200.0f / 128);
+        clip->addChild(child);
+        scene->addChild(clip);
+    }
+    AutoreleasePool::instance().drain();
+    Renderer renderer(kW, kH, 1, 1);
+    for (auto _ : state) {
+        renderer.renderScene(scene);
+        benchmark::DoNotOptimize(renderer.getPixels());
+        benchmark::ClobberMemory();
+    }
+    scene->release();
+    pic->release();
+}
+BENCHMARK(BM_ClippingNodeFrame)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // A 640x960 layer holding a dirt picture: soft blotches on a transparent ground.
 RenderTexture* makeDirtLayer() {
