@@ -147,6 +147,26 @@ void BM_DirtShareCountStraightImage(benchmark::State& state) {
 }
 BENCHMARK(BM_DirtShareCountStraightImage)->Unit(benchmark::kMicrosecond);
 
+// One rag move: a transparent 50-corner disc of radius 50 stamped with ONE/ZERO into the layer.
+void BM_EraseStamp(benchmark::State& state) {
+    RenderTexture* rt = makeDirtLayer();
+    DrawNode* eraser = DrawNode::create(2.0f);
+    eraser->retain();
+    eraser->drawSolidCircle(Vec2::ZERO, 50, 0, 50, 1.0f, 1.0f, Color4F(0, 0, 0, 0));
+    eraser->setBlendFunc(BlendFunc::DISABLE);
+    int i = 0;
+    for (auto _ : state) {
+        eraser->setPosition((float)(i * 37 % kW), (float)(i * 53 % kH));
+        ++i;
+        rt->begin();
+        rt->drawNode(eraser);
+        rt->end();
+    }
+    eraser->release();
+    rt->release();
+}
+BENCHMARK(BM_EraseStamp)->Unit(benchmark::kMicrosecond);
+
 // A plain copy of the layer's bytes into a fresh buffer.
 void BM_LayerMemcpy(benchmark::State& state) {
     RenderTexture* rt = makeDirtLayer();
