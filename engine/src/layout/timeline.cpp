@@ -111,6 +111,7 @@ double eased(const Keyframe& k, double t) {
             return t < 0.5 ? 0.5 * std::pow(2 * t, k.power) : 1 - 0.5 * std::pow(2 - 2 * t, k.power);
         case Curve::Engine: break;
     }
+    if (k.ease == EaseKind::Linear) return t;
     return easeValue(k.ease, (float)t);
 }
 
