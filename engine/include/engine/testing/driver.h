@@ -82,6 +82,7 @@ private:
     std::string _lastError;
     int _touchId = 0;
     bool _down = false;
+    Vec2 _lastView;
 };
 
 }  // namespace testing
