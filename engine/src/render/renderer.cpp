@@ -387,7 +387,7 @@ void Renderer::endFrame() {
 
 void Renderer::renderScene(Scene* scene) {
     beginFrame();
-    if (scene) scene->visit(this, AffineTransform::IDENTITY, true);
+    if (scene) scene->visit(this, AffineTransform::IDENTITY, false);
     endFrame();
 }
 
