@@ -12,6 +12,7 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "engine/timeline.h"
+#include "engine/ui.h"
 #include "layout_files.h"
 
 using namespace engine;
@@ -431,19 +432,33 @@ TEST_F(TimelineTest, PictureKeyframesSwapTheSpritesPicture) {
         FileUtils::makeDirectories(p.substr(0, p.rfind('/')));
         ASSERT_TRUE(img.saveToPNG(p));
     }
-    write("ani/Pic.csb", R"J({"root": {"name": "R", "children": [{"name": "Img_Face", "type": "Sprite"}]},
-        "timeline": {"duration": 10, "tracks": {"Img_Face": {"picture": [{"f": 0, "v": "pic/a.png"},
-                                                                         {"f": 5, "v": "pic/b.png"}]}}}})J");
+    write("ani/Pic.csb", R"J({"root": {"name": "R", "children": [{"name": "Img_Face", "type": "Sprite"},
+                                                                 {"name": "Img_Mouth", "type": "ImageView"},
+                                                                 {"name": "Plain"}]},
+        "timeline": {"duration": 10, "tracks": {
+          "Img_Face": {"picture": [{"f": 0, "v": "pic/a.png"}, {"f": 5, "v": "pic/b.png"}]},
+          "Img_Mouth": {"picture": [{"f": 0, "v": "pic/b.png"}, {"f": 3, "v": "pic/a.png"}]},
+          "Plain": {"picture": [{"f": 0, "v": "pic/a.png"}]}}}})J");
     Node* root = load("ani/Pic.csb");
     auto* face = dynamic_cast<Sprite*>(root->getChildByName("Img_Face"));
+    auto* mouth = dynamic_cast<ui::ImageView*>(root->getChildByName("Img_Mouth"));
     ASSERT_NE(face, nullptr);
-    root->runAction(timeline.get());
+    ASSERT_NE(mouth, nullptr);
+    {
+        LogCapture log;
+        root->runAction(timeline.get());
+        EXPECT_TRUE(log.contains("\"Plain\" (Node) shows no picture"));
+    }
     EXPECT_EQ(face->getContentSize().width, 10);
+    EXPECT_EQ(mouth->getFile(), "pic/b.png");
+    EXPECT_EQ(mouth->getContentSize().width, 20);
     timeline->gotoFrameAndPause(4);
     EXPECT_EQ(face->getContentSize().width, 10);
     timeline->gotoFrameAndPause(5);
     EXPECT_EQ(face->getContentSize().width, 20);
     EXPECT_EQ(face->getContentSize().height, 30);
+    EXPECT_EQ(mouth->getFile(), "pic/a.png");
+    EXPECT_EQ(mouth->getContentSize().width, 10);
 }
 
 TEST_F(TimelineTest, BadTimelineFilesGiveAnEmptyTimeline) {

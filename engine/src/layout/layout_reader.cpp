@@ -8,6 +8,7 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "layout_json.h"
+#include "layout_types.h"
 
 namespace engine {
 
@@ -23,12 +24,6 @@ constexpr int kMaxDepth = 256;
 const char* const kDocumentedTypes[] = {"Node",       "Sprite", "ImageView", "Button",     "Text",
                                         "TextBMFont", "TextAtlas", "Panel",  "ListView",   "LoadingBar",
                                         "ProjectNode", "Particle", "Skeleton", "Armature"};
-
-Node* plainNode(const Vec2& anchor) {
-    Node* n = Node::create();
-    n->setAnchorPoint(anchor);
-    return n;
-}
 
 Node* createSprite(const LayoutObject& o) {
     std::string file = o.getString("file");
@@ -54,11 +49,7 @@ CreatorTable& creators() {
 void registerBuiltins(CreatorTable& t) {
     t["Node"] = [](const LayoutObject&) { return Node::create(); };
     t["Sprite"] = createSprite;
-    // Widget types: plain nodes with the type's default anchor until the widgets exist.
-    for (const char* type : {"Panel", "ListView"})
-        t[type] = [](const LayoutObject&) { return plainNode(Vec2::ZERO); };
-    for (const char* type : {"ImageView", "Button", "Text", "TextBMFont", "TextAtlas", "LoadingBar"})
-        t[type] = [](const LayoutObject&) { return plainNode(Vec2(0.5f, 0.5f)); };
+    layout_types::registerWidgetTypes(t);
 }
 
 }  // namespace
