@@ -128,6 +128,30 @@ TEST_F(TimelineTest, NestedNodeFileTimelineFiresItsEventAtItsExactFrame) {
     EXPECT_EQ(hand->getPosition(), Vec2(30, 60));
 }
 
+TEST_F(TimelineTest, DirectorAdvanceReachesTheEventExactlyAtItsTime) {
+    write("ani/Hand.csb", kHandFile);
+    Node* root = load("ani/Hand.csb");
+    timeline->play("aniHit", false);
+    root->runAction(timeline.get());
+    int hits = 0;
+    timeline->setFrameEventCallFunc([&](const std::string& name, Node*) { hits += name == "OnHit"; });
+    Director& d = Director::getInstance();
+    d.advance(11.0 / 60.0);  // frame 32
+    EXPECT_EQ(timeline->getCurrentFrame(), 32);
+    EXPECT_EQ(hits, 0);
+    d.advance(1.0 / 60.0);  // frame 33: "OnHit"
+    EXPECT_EQ(hits, 1);
+    d.advance(0.3);  // past the end: nothing fires twice
+    EXPECT_EQ(hits, 1);
+    EXPECT_FALSE(timeline->isPlaying());
+    // A step three times as long still lands on the event's frame and fires it once.
+    d.setAnimationInterval(3.0 / 60.0);
+    timeline->play("aniHit", false);
+    d.advance(12.0 / 60.0);
+    EXPECT_EQ(timeline->getCurrentFrame(), 33);
+    EXPECT_EQ(hits, 2);
+}
+
 TEST_F(TimelineTest, EventsLandOnTheFirstFrameStepAtOrAfterTheirTime) {
     struct Case {
         float fps;
