@@ -392,6 +392,37 @@ TEST_F(TimelineTest, ARemovedTrackNodeStaysValidWhileTheTimelinePlays) {
     EXPECT_EQ(watch->getReferenceCount(), 1u);
 }
 
+TEST_F(TimelineTest, ATimelineOutlivingItsNodeTouchesNothing) {
+    write("ani/Root.csb", R"J({"root": {"name": "R", "children": [{"name": "Kid"}]}, "timeline": {
+        "animations": [{"name": "a", "start": 0, "end": 9}],
+        "tracks": {"R": {"position": [{"f": 0, "v": [0, 0]}, {"f": 9, "v": [9, 9]}]},
+                   "Kid": {"rotation": [{"f": 0, "v": 0}, {"f": 9, "v": 90}]}},
+        "events": [{"f": 1, "name": "E"}]}})J");
+    RefPtr<Timeline> t(Timeline::createFromFile("ani/Root.csb"));
+    RefPtr<Node> kid;
+    {
+        Node* root = LayoutReader::createNode("ani/Root.csb");  // never added anywhere
+        kid = root->getChildByName("Kid");
+        t->play("a", true);
+        root->runAction(t.get());
+        tick();  // the pool lets the root go without a clean-up
+    }
+    int calls = 0;
+    t->setFrameEventCallFunc([&](const std::string&, Node*) { ++calls; });
+    t->gotoFrameAndPause(5);
+    t->play("a", true);
+    for (int i = 0; i < 5; ++i) tick();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(kid->getRotation(), 0);
+    // Run again on a live node, it plays there.
+    Node* other = LayoutReader::createNode("ani/Root.csb");
+    scene->addChild(other);
+    other->runAction(t.get());
+    for (int i = 0; i < 5; ++i) tick();
+    EXPECT_EQ(calls, 1);
+    EXPECT_GT(other->getChildByName("Kid")->getRotation(), 0);
+}
+
 TEST_F(TimelineTest, FramesBetweenKeyframesFollowTheEarlierKeyframesEase) {
     struct Case {
         const char* ease;

@@ -431,7 +431,9 @@ void Timeline::unbind() {
 
 void Timeline::showFrame(int frame) {
     _frame = frame;
-    if (!_bound) return;
+    // A node that dies while running its actions marks them stopped without stopping them: its
+    // pointers must not be used any more.
+    if (!_bound || isStopped()) return;
     for (size_t i = 0; i < _data->tracks.size(); ++i) {
         Node* n = _trackNodes[i];
         if (!n) continue;
@@ -495,7 +497,7 @@ bool Timeline::reachFrame(int frame) {
 }
 
 void Timeline::step(float dt) {
-    if (!_playing || !_target) return;
+    if (!_playing || !_target || isStopped()) return;
     RefPtr<Timeline> keep(this);
     if (_firstFramePending) {
         _firstFramePending = false;
