@@ -173,7 +173,7 @@ Node* loadFile(const std::string& file, BuildContext& ctx);
 // The keys every node shares; only the keys present change the node (absent keys keep what the
 // creator, or a nested file, gave it).
 void applyCommon(Node* n, const LayoutObject& o, const Value& obj) {
-    if (o.has("name")) n->setName(o.getString("name"));
+    if (o.has("name")) n->setName(o.getString("name", n->getName()));
     if (o.has("tag")) n->setTag(o.getInt("tag", n->getTag()));
     if (o.has("pos")) n->setPosition(o.getVec2("pos", n->getPosition()));
     if (o.has("anchor")) n->setAnchorPoint(o.getVec2("anchor", n->getAnchorPoint()));
