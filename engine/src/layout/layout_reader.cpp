@@ -247,7 +247,8 @@ Node* buildNode(const Value& obj, const std::string& file, BuildContext& ctx, in
 
     if (const Value* kids = member(obj, "children")) {
         if (!kids->IsArray()) {
-            o.getNumbers("children", 0);  // logs the wrong type
+            systemLog(kTag, "layout \"%s\": node \"%s\" (%s): \"children\" is not a list; no children", file.c_str(),
+                      name.c_str(), type.c_str());
         } else if (kids->Size() > 0 && depth >= kMaxDepth) {
             systemLog(kTag, "layout \"%s\": node \"%s\" is nested deeper than %d levels; its children are left out",
                       file.c_str(), name.c_str(), kMaxDepth);
