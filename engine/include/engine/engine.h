@@ -6,6 +6,7 @@
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/draw_node.h"
+#include "engine/events.h"
 #include "engine/files.h"
 #include "engine/host_bridge.h"
 #include "engine/host_contract.h"
