@@ -235,6 +235,25 @@ TEST_F(UiTest, WidgetTurnedOffInItsOwnBeganStillGetsItsEnd) {
     EXPECT_EQ(calls, (Calls{"began", "moved"}));
 }
 
+TEST_F(UiTest, WidgetThatLocksItselfOnEveryEventForHalfASecondStillGetsItsEnd) {
+    // Off on each event and on again 0.5 s later by a timer; a long press with moves in between.
+    Layout* w = panel(scene, "w", Vec2(200, 200));
+    w->addTouchEventListener([&](Ref*, T t) {
+        calls.push_back(name(t));
+        w->setTouchEnabled(false);
+        w->scheduleOnce([w](float) { w->setTouchEnabled(true); }, 0.5f, "unlock");
+    });
+    touch(Code::BEGAN, Vec2(200, 200));
+    frames(3);
+    touch(Code::MOVED, Vec2(202, 202));  // still locked
+    Director::getInstance().advance(0.6);
+    ASSERT_TRUE(w->isTouchEnabled());
+    touch(Code::MOVED, Vec2(204, 204));  // unlocked again: this move locks it once more
+    touch(Code::MOVED, Vec2(205, 205));
+    touch(Code::ENDED, Vec2(205, 205));
+    EXPECT_EQ(calls, (Calls{"began", "moved", "moved", "moved", "ended"}));
+}
+
 TEST_F(UiTest, WidgetTurnedOffByAnotherWidgetsCallbackLosesItsSequence) {
     Layout* back = panel(scene, "back", Vec2(200, 200));
     Layout* front = panel(scene, "front", Vec2(200, 200));
