@@ -39,6 +39,11 @@ protected:
     Node* _originalTarget = nullptr;
     int _tag = INVALID_TAG;
     bool _stopped = false;
+    // Between startWithTarget and stop.
+    bool _active = false;
+    // Bumped by every start and stop, so a composite notices a restart or stop from inside a callback.
+    unsigned _runs = 0;
+    bool interrupted(unsigned runs) const { return _stopped || _runs != runs; }
 };
 
 class FiniteTimeAction : public Action {
@@ -85,15 +90,19 @@ public:
     MoveBy* clone() const override;
     MoveBy* reverse() const override;
 protected:
-    Vec2 _delta, _start;
+    // _previous is the position last set: a move of the node by anyone else shifts the path with it.
+    Vec2 _delta, _start, _previous;
 };
 class MoveTo : public MoveBy {
 public:
     static MoveTo* create(float d, const Vec2& pos);
     void startWithTarget(Node* t) override;
+    void update(float t) override;
     MoveTo* clone() const override;
+    // An absolute move has no reverse (null).
+    MoveBy* reverse() const override;
 private:
-    Vec2 _end;
+    Vec2 _end, _origin;
 };
 
 class ScaleTo : public ActionInterval {
@@ -173,7 +182,7 @@ public:
     void update(float t) override;
     JumpBy* clone() const override;
 protected:
-    Vec2 _delta, _start;
+    Vec2 _delta, _start, _previous;
     float _height = 0;
     int _jumps = 1;
 };
@@ -233,7 +242,7 @@ public:
 private:
     std::vector<FiniteTimeAction*> _actions;
     std::vector<double> _ends;  // cumulative end time of each step
-    int _current = -1;          // step currently started (-1: none)
+    int _current = -1;          // first step not finished yet (-1: not started)
     bool _currentStarted = false;
 };
 
