@@ -1,7 +1,10 @@
 #include "engine/director.h"
 
+#include "engine/renderer.h"
+
 #include "engine/actions.h"
 #include "engine/clock.h"
+#include "engine/events.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/notification.h"
@@ -109,7 +112,12 @@ void Director::tick(double dt) {
     sch.runQueuedFunctions();
     ActionManager::getInstance().update((float)dt);
     sch.update((float)dt);
-    if (_running) _running->visit(_renderer, AffineTransform::IDENTITY, false);
+    if (_running) {
+        if (_renderer)
+            _renderer->renderScene(_running);
+        else
+            _running->visit(nullptr, AffineTransform::IDENTITY, false);
+    }
     if (_afterFrame) _afterFrame();
     AutoreleasePool::instance().drain();
 }
@@ -140,6 +148,7 @@ void Director::reset() {
     AutoreleasePool::instance().drain();
     Scheduler::getInstance().reset();
     NotificationCenter::getInstance().reset();
+    EventDispatcher::getInstance().reset();
     Clock::reset(0);
     _frames = 0;
     _animating = true;

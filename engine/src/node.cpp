@@ -5,6 +5,7 @@
 
 #include "engine/actions.h"
 #include "engine/director.h"
+#include "engine/events.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 
@@ -28,6 +29,7 @@ Node::~Node() {
     Scheduler::getInstance().unscheduleAllForTarget(this);
     Scheduler::getInstance().unscheduleUpdate(this);
     Scheduler::getInstance().resumeTarget(this);  // forgets the pause state
+    EventDispatcher::getInstance().removeEventListenersForTarget(this);
     for (Node* c : _children) {
         c->_parent = nullptr;
         c->release();
@@ -241,9 +243,13 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
-    auto it = std::find(_children.begin(), _children.end(), child);
-    if (it == _children.end()) return;
-    detachChild(child, (size_t)(it - _children.begin()), cleanup);
+    size_t n = _children.size(), idx = n;
+    for (size_t i = 0, j = n; i < j; ++i) {
+        if (_children[i] == child) { idx = i; break; }
+        if (_children[--j] == child) { idx = j; break; }
+    }
+    if (idx == n) return;
+    detachChild(child, idx, cleanup);
 }
 
 void Node::detachChild(Node* child, size_t index, bool cleanup) {
@@ -253,15 +259,17 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     if (_running) child->onExit();
     if (cleanup) child->cleanup();
     // onExit may have changed the list; find the child again.
-    auto it = std::find(_children.begin(), _children.end(), child);
-    if (it == _children.end()) {
-        child->release();
-        return;
+    if (index >= _children.size() || _children[index] != child) {
+        auto it = std::find(_children.begin(), _children.end(), child);
+        if (it == _children.end()) {
+            child->release();
+            return;
+        }
+        index = (size_t)(it - _children.begin());
     }
-    _children.erase(it);
+    _children.erase(_children.begin() + (long)index);
     child->_parent = nullptr;
     child->release();
-    (void)index;
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -313,17 +321,20 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     unscheduleUpdate();
+    EventDispatcher::getInstance().removeEventListenersForTarget(this);
     for (Node* c : _children) c->cleanup();
 }
 
 void Node::pause() {
     _actionsPaused = true;
     Scheduler::getInstance().pauseTarget(this);
+    EventDispatcher::getInstance().pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     _actionsPaused = false;
     Scheduler::getInstance().resumeTarget(this);
+    EventDispatcher::getInstance().resumeEventListenersForTarget(this);
 }
 
 // ---------------- actions ----------------

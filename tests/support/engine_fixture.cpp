@@ -36,6 +36,9 @@ void EngineTest::SetUp() {
     _tmp = makeTempDir("dk-test");
     engine::FileUtils::getInstance().setWritablePath(_tmp);
     engine::KeyValueStore::getInstance().open(_tmp + "/UserDefault.json");
+    // A fresh recording audio backend and no host: tests install a TestHost when they need one.
+    engine::AudioEngine::getInstance().reset();
+    engine::HostBridge::getInstance().reset();
 }
 
 void EngineTest::TearDown() { engine::Director::getInstance().reset(); }

@@ -1,0 +1,106 @@
+// One frame of the update loop (actions, timers, transform visit without a renderer) for many moving
+// nodes, and adding/removing many children.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/engine.h"
+
+using namespace engine;
+
+namespace {
+
+Scene* freshScene() {
+    Director& d = Director::getInstance();
+    d.reset();
+    d.setAnimationInterval(1.0 / 60.0);
+    Scene* s = Scene::create();
+    d.runWithScene(s);
+    d.tick(1.0 / 60.0);
+    return s;
+}
+
+// Time per node per frame: every node bobs back and forth forever and spins.
+void BM_FrameWithMovingNodes(benchmark::State& state) {
+    const int n = (int)state.range(0);
+    Scene* scene = freshScene();
+    seedRandom(7);
+    for (int i = 0; i < n; ++i) {
+        Node* node = Node::create();
+        node->setPosition(random01() * 640, random01() * 960);
+        node->setContentSize(Size(20, 20));
+        node->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        scene->addChild(node);
+        // Different lengths so the nodes do not all restart in the same frame.
+        float t = 0.5f + 0.001f * (i % 500);
+        node->runAction(RepeatForever::create(
+            Sequence::create(MoveBy::create(t, Vec2(30, 10)), MoveBy::create(t, Vec2(-30, -10)))));
+        node->runAction(RepeatForever::create(RotateBy::create(2 * t, 360)));
+    }
+    Director& d = Director::getInstance();
+    d.tick(1.0 / 60.0);  // actions are first stepped in the frame after they were run
+    for (auto _ : state) d.tick(1.0 / 60.0);
+    state.counters["per_node"] =
+        benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    d.reset();
+}
+BENCHMARK(BM_FrameWithMovingNodes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Adds n children to a node of the running scene, then removes them one by one, then ends the frame.
+// Arg 1 selects the removal order: 0 oldest first, 1 newest first.
+void BM_AddRemoveChildren(benchmark::State& state) {
+    const int n = (int)state.range(0);
+    const bool newestFirst = state.range(1) != 0;
+    Scene* scene = freshScene();
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    std::vector<RefPtr<Node>> kids;
+    kids.reserve(n);
+    for (int i = 0; i < n; ++i) kids.emplace_back(Node::create());
+    AutoreleasePool::instance().drain();
+    for (auto _ : state) {
+        for (auto& k : kids) parent->addChild(k.get());
+        if (newestFirst) {
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) (*it)->removeFromParent();
+        } else {
+            for (auto& k : kids) k->removeFromParent();
+        }
+        AutoreleasePool::instance().drain();
+    }
+    state.counters["per_child"] =
+        benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    kids.clear();
+    Director::getInstance().reset();
+}
+BENCHMARK(BM_AddRemoveChildren)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same children added, then dropped at once.
+void BM_AddThenRemoveAll(benchmark::State& state) {
+    const int n = (int)state.range(0);
+    Scene* scene = freshScene();
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    std::vector<RefPtr<Node>> kids;
+    kids.reserve(n);
+    for (int i = 0; i < n; ++i) kids.emplace_back(Node::create());
+    AutoreleasePool::instance().drain();
+    for (auto _ : state) {
+        for (auto& k : kids) parent->addChild(k.get());
+        parent->removeAllChildren();
+        AutoreleasePool::instance().drain();
+    }
+    state.counters["per_child"] =
+        benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    kids.clear();
+    Director::getInstance().reset();
+}
+BENCHMARK(BM_AddThenRemoveAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,63 @@
+// Pictures in main memory: straight (not premultiplied) RGBA8888, rows top to bottom.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Image : public Ref {
+public:
+    enum class Format { PNG, JPEG, UNKNOWN };
+
+    Image() = default;
+
+    // Loads a PNG or JPEG found through the file search path; false (with a log line) when the
+    // file is missing or cannot be decoded.
+    bool initWithImageFile(const std::string& name);
+    // Decodes PNG or JPEG bytes (told apart by their signature).
+    bool initWithImageData(const uint8_t* data, size_t size);
+    // Copies straight RGBA bytes, `w` x `h` pixels, rows top to bottom.
+    bool initWithRawData(const uint8_t* rgba, int w, int h);
+    // Copies premultiplied RGBA bytes and turns them back into straight alpha.
+    bool initWithPremultipliedData(const uint8_t* rgba, int w, int h);
+
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    bool isEmpty() const { return _width <= 0 || _height <= 0; }
+    const uint8_t* getData() const { return _data.data(); }
+    uint8_t* getData() { return _data.data(); }
+    size_t getDataLen() const { return _data.size(); }
+    // The file this picture came from ("" when it was made in memory).
+    const std::string& getFilePath() const { return _path; }
+
+    // Colour at column x, row y (row 0 at the top); transparent outside the picture.
+    Color4B getPixel(int x, int y) const;
+
+    // Writes by extension: ".png" keeps alpha; ".jpg"/".jpeg" drops it (colour over black,
+    // quality 90). Parent folders must exist. False with a log line on failure.
+    bool saveToFile(const std::string& path) const;
+    bool saveToPNG(const std::string& path) const;
+    bool saveToJPEG(const std::string& path, int quality = 90) const;
+
+    static Format formatForPath(const std::string& path);
+
+private:
+    bool decodePNG(const uint8_t* data, size_t size);
+    bool decodeJPEG(const uint8_t* data, size_t size);
+
+    int _width = 0, _height = 0;
+    std::vector<uint8_t> _data;
+    std::string _path;
+};
+
+// Colour of one pixel of a picture file at a point of the picture's own space (design units,
+// origin at the lower-left corner, y up; one unit per pixel). Straight alpha; transparent outside
+// the picture or when the file cannot be read. The last picture read is kept for repeated calls.
+Color4B getPictureColorAt(const std::string& file, const Vec2& point);
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// Textures (premultiplied RGBA8888 pixels in memory) and the texture cache.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Image;
+
+class Texture : public Ref {
+public:
+    enum class PixelFormat { RGBA8888 };
+
+    // From a picture (premultiplies its colours).
+    static Texture* createWithImage(const Image& image);
+    // A fully transparent texture of w x h pixels.
+    static Texture* createBlank(int w, int h);
+    // A magenta and black checker that stands in for a missing picture.
+    static Texture* createPlaceholder(int w, int h);
+
+    bool initWithImage(const Image& image);
+    bool initBlank(int w, int h);
+    void initPlaceholder(int w, int h);
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    // Size in design units (one unit per pixel).
+    Size getContentSize() const { return Size((float)_width, (float)_height); }
+    PixelFormat getPixelFormat() const { return PixelFormat::RGBA8888; }
+
+    // Premultiplied pixels, rows top to bottom, bytes R, G, B, A (as uint32_t on a little-endian
+    // machine: R in the low byte).
+    const uint32_t* getPixels() const { return _pixels.data(); }
+    uint32_t* getPixels() { return _pixels.data(); }
+
+    // Bilinear sampling (default) or nearest texel ("without smoothing").
+    void setAntiAliasTexParameters() { _antiAlias = true; }
+    void setAliasTexParameters() { _antiAlias = false; }
+    bool isAntiAlias() const { return _antiAlias; }
+
+    // True for the stand-in of a picture that could not be loaded.
+    bool isPlaceholder() const { return _placeholder; }
+    // Full path of the file it came from ("" when made in memory).
+    const std::string& getPath() const { return _path; }
+    void setPath(const std::string& p) { _path = p; }
+
+    Texture() = default;
+
+private:
+    int _width = 0, _height = 0;
+    std::vector<uint32_t> _pixels;
+    bool _antiAlias = true;
+    bool _placeholder = false;
+    std::string _path;
+};
+
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+
+    // The texture of a picture file, loaded once and cached by full path. A missing or broken
+    // picture gives a log line and a checker placeholder (cached under the name asked for).
+    Texture* addImage(const std::string& name);
+    // Caches a texture made from a picture in memory under `key`.
+    Texture* addImage(const Image& image, const std::string& key);
+    // The cached texture for a file name (or key), or null.
+    Texture* getTextureForKey(const std::string& name) const;
+    void removeTextureForKey(const std::string& name);
+    void removeTexture(Texture* texture);
+    // Drops every texture that nothing but the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t getTextureCount() const { return _textures.size(); }
+    // Total bytes of the cached pixels.
+    size_t getCachedBytes() const;
+
+private:
+    TextureCache() = default;
+    std::string keyFor(const std::string& name) const;
+    std::unordered_map<std::string, Texture*> _textures;
+};
+
+}  // namespace engine

@@ -1,0 +1,728 @@
+#include "engine/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/director.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/texture.h"
+#include "pixel.h"
+
+namespace engine {
+
+using pixel::alpha;
+using pixel::mul255;
+using pixel::pack;
+
+namespace {
+
+// Affine transform in double precision (x' = a x + c y + tx, y' = b x + d y + ty).
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Affine() = default;
+    Affine(double a_, double b_, double c_, double d_, double tx_, double ty_)
+        : a(a_), b(b_), c(c_), d(d_), tx(tx_), ty(ty_) {}
+    explicit Affine(const AffineTransform& t) : a(t.a), b(t.b), c(t.c), d(t.d), tx(t.tx), ty(t.ty) {}
+    // this, then `t`.
+    Affine then(const Affine& t) const {
+        return {t.a * a + t.c * b, t.b * a + t.d * b, t.a * c + t.c * d, t.b * c + t.d * d,
+                t.a * tx + t.c * ty + t.tx, t.b * tx + t.d * ty + t.ty};
+    }
+    double det() const { return a * d - b * c; }
+    bool inverse(Affine& out) const {
+        double dt = det();
+        if (!(std::fabs(dt) > 1e-12) || !std::isfinite(dt)) return false;
+        double inv = 1.0 / dt;
+        out = {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
+        return true;
+    }
+    void apply(double x, double y, double& ox, double& oy) const {
+        ox = a * x + c * y + tx;
+        oy = b * x + d * y + ty;
+    }
+};
+
+// Vertices are snapped to 1/256 pixel; coordinates beyond this many pixels are clamped.
+constexpr double kCoordLimit = 1048576.0;
+constexpr int kMaxVertices = 4096;
+
+inline int64_t toFixed(double v) {
+    if (v > kCoordLimit) v = kCoordLimit;
+    if (v < -kCoordLimit) v = -kCoordLimit;
+    return (int64_t)std::llround(v * 256.0);
+}
+
+// Division rounding up, for a positive denominator.
+inline int64_t ceilDiv(int64_t num, int64_t den) {
+    int64_t q = num / den, r = num % den;
+    return (r > 0) ? q + 1 : q;
+}
+
+enum class BlendKind { Normal, Replace, Add, Generic };
+
+BlendKind kindOf(const BlendFunc& b) {
+    if (b == BlendFunc::ALPHA_PREMULTIPLIED) return BlendKind::Normal;
+    if (b == BlendFunc::DISABLE) return BlendKind::Replace;
+    if (b == BlendFunc::ADDITIVE) return BlendKind::Add;
+    return BlendKind::Generic;
+}
+
+inline uint32_t factor(uint32_t f, uint32_t sc, uint32_t sa, uint32_t dc, uint32_t da) {
+    switch (f) {
+    case blend::ZERO: return 0;
+    case blend::ONE: return 255;
+    case blend::SRC_COLOR: return sc;
+    case blend::ONE_MINUS_SRC_COLOR: return 255 - sc;
+    case blend::SRC_ALPHA: return sa;
+    case blend::ONE_MINUS_SRC_ALPHA: return 255 - sa;
+    case blend::DST_ALPHA: return da;
+    case blend::ONE_MINUS_DST_ALPHA: return 255 - da;
+    case blend::DST_COLOR: return dc;
+    case blend::ONE_MINUS_DST_COLOR: return 255 - dc;
+    default: return 0;
+    }
+}
+
+uint32_t blendGeneric(uint32_t s, uint32_t d, const BlendFunc& bf) {
+    uint32_t sa = alpha(s), da = alpha(d);
+    uint32_t out[4];
+    for (int ch = 0; ch < 4; ++ch) {
+        uint32_t sc = (s >> (ch * 8)) & 0xFF, dc = (d >> (ch * 8)) & 0xFF;
+        uint32_t v = mul255(sc, factor(bf.src, sc, sa, dc, da)) + mul255(dc, factor(bf.dst, sc, sa, dc, da));
+        out[ch] = v > 255 ? 255 : v;
+    }
+    // Keep the colour premultiplied: no channel above alpha.
+    for (int ch = 0; ch < 3; ++ch) out[ch] = std::min(out[ch], out[3]);
+    return pack(out[0], out[1], out[2], out[3]);
+}
+
+inline uint32_t addSaturate(uint32_t s, uint32_t d) {
+    uint32_t r = 0;
+    for (int ch = 0; ch < 32; ch += 8) {
+        uint32_t v = ((s >> ch) & 0xFF) + ((d >> ch) & 0xFF);
+        r |= (v > 255 ? 255u : v) << ch;
+    }
+    return r;
+}
+
+}  // namespace
+
+// --- targets, captures and draw jobs ---
+
+struct Renderer::Capture {
+    std::vector<uint8_t> bits;
+    uint32_t threshold = 0;
+    bool all = false;
+};
+
+struct Renderer::Target {
+    uint32_t* px = nullptr;
+    int w = 0, h = 0;
+    Affine view;  // world -> pixels (y down)
+    Texture* texture = nullptr;
+    std::vector<std::vector<uint8_t>> clips;  // each the combined mask of its level
+    std::vector<Capture> captures;
+};
+
+struct SpanJob {
+    const int64_t* xs = nullptr;
+    const int64_t* ys = nullptr;
+    int n = 0;
+    bool textured = false;
+    uint32_t solid = 0;  // premultiplied source of an untextured job
+    // Textured: pixel centre (x, y) -> texel (u, v) = (A x + B y + C, D x + E y + F).
+    const uint32_t* tex = nullptr;
+    int texStride = 0;
+    int rx0 = 0, ry0 = 0, rx1 = 0, ry1 = 0;  // texels that may be read: [rx0, rx1) x [ry0, ry1)
+    bool bilinear = true;
+    double A = 0, B = 0, C = 0, D = 0, E = 0, F = 0;
+    int64_t dU = 0, dV = 0;  // per pixel, 16.16
+    int modKind = 0;         // 0 none, 1 every channel by `mod` alpha, 2 per channel
+    uint32_t mod = 0xFFFFFFFFu;
+    BlendFunc blend;
+    BlendKind blendKind = BlendKind::Normal;
+};
+
+namespace {
+
+// Texels of a span, premultiplied, into out[0..n).
+void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
+    const double cx = x0 + 0.5, cy = y + 0.5;
+    int64_t U = std::llround((j.A * cx + j.B * cy + j.C) * 65536.0);
+    int64_t V = std::llround((j.D * cx + j.E * cy + j.F) * 65536.0);
+    const int64_t dU = j.dU, dV = j.dV;
+    const int rx0 = j.rx0, ry0 = j.ry0, rxm = j.rx1 - 1, rym = j.ry1 - 1;
+    const uint32_t* tex = j.tex;
+    const int stride = j.texStride;
+    const int64_t last = n - 1;
+    if (!j.bilinear) {
+        int64_t uEnd = U + dU * last, vEnd = V + dV * last;
+        bool inside = std::min(U, uEnd) >> 16 >= rx0 && std::max(U, uEnd) >> 16 <= rxm &&
+                      std::min(V, vEnd) >> 16 >= ry0 && std::max(V, vEnd) >> 16 <= rym;
+        if (inside && dV == 0) {
+            const uint32_t* row = tex + (size_t)(V >> 16) * stride;
+            if (dU == 65536) {
+                memcpy(out, row + (U >> 16), (size_t)n * 4);
+                return;
+            }
+            for (int i = 0; i < n; ++i, U += dU) out[i] = row[U >> 16];
+            return;
+        }
+        for (int i = 0; i < n; ++i, U += dU, V += dV) {
+            int tx = (int)std::clamp<int64_t>(U >> 16, rx0, rxm);
+            int ty = (int)std::clamp<int64_t>(V >> 16, ry0, rym);
+            out[i] = tex[(size_t)ty * stride + tx];
+        }
+        return;
+    }
+    // Bilinear: positions relative to texel centres, rounded to 1/256 texel.
+    U -= 0x8000 - 0x80;
+    V -= 0x8000 - 0x80;
+    int64_t uEnd = U + dU * last, vEnd = V + dV * last;
+    // Whole steps with no fraction: the nearest texel is exact.
+    if ((U & 0xFF00) == 0 && (V & 0xFF00) == 0 && (dU & 0xFF00) == 0 && (dV & 0xFF00) == 0 &&
+        ((dU & 0xFF) == 0 || n == 1) && ((dV & 0xFF) == 0 || n == 1)) {
+        bool inside = std::min(U, uEnd) >> 16 >= rx0 && std::max(U, uEnd) >> 16 <= rxm &&
+                      std::min(V, vEnd) >> 16 >= ry0 && std::max(V, vEnd) >> 16 <= rym;
+        if (inside && dV == 0 && dU == 65536) {
+            memcpy(out, tex + (size_t)(V >> 16) * stride + (U >> 16), (size_t)n * 4);
+            return;
+        }
+        for (int i = 0; i < n; ++i, U += dU, V += dV) {
+            int tx = (int)std::clamp<int64_t>(U >> 16, rx0, rxm);
+            int ty = (int)std::clamp<int64_t>(V >> 16, ry0, rym);
+            out[i] = tex[(size_t)ty * stride + tx];
+        }
+        return;
+    }
+    bool inside = std::min(U, uEnd) >> 16 >= rx0 && (std::max(U, uEnd) >> 16) + 1 <= rxm &&
+                  std::min(V, vEnd) >> 16 >= ry0 && (std::max(V, vEnd) >> 16) + 1 <= rym;
+    if (inside) {
+        for (int i = 0; i < n; ++i, U += dU, V += dV) {
+            const uint32_t* p = tex + (size_t)(V >> 16) * stride + (U >> 16);
+            uint32_t fx = (uint32_t)(U >> 8) & 0xFF, fy = (uint32_t)(V >> 8) & 0xFF;
+            out[i] = pixel::lerp(pixel::lerp(p[0], p[1], fx), pixel::lerp(p[stride], p[stride + 1], fx), fy);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i, U += dU, V += dV) {
+        int64_t xi = U >> 16, yi = V >> 16;
+        int xa = (int)std::clamp<int64_t>(xi, rx0, rxm), xb = (int)std::clamp<int64_t>(xi + 1, rx0, rxm);
+        int ya = (int)std::clamp<int64_t>(yi, ry0, rym), yb = (int)std::clamp<int64_t>(yi + 1, ry0, rym);
+        const uint32_t* ra = tex + (size_t)ya * stride;
+        const uint32_t* rb = tex + (size_t)yb * stride;
+        uint32_t fx = (uint32_t)(U >> 8) & 0xFF, fy = (uint32_t)(V >> 8) & 0xFF;
+        out[i] = pixel::lerp(pixel::lerp(ra[xa], ra[xb], fx), pixel::lerp(rb[xa], rb[xb], fx), fy);
+    }
+}
+
+void modulateRow(const SpanJob& j, uint32_t* buf, int n) {
+    if (j.modKind == 1) {
+        const uint32_t o = alpha(j.mod);
+        for (int i = 0; i < n; ++i) buf[i] = pixel::scale(buf[i], o);
+    } else if (j.modKind == 2) {
+        for (int i = 0; i < n; ++i) buf[i] = pixel::modulate(buf[i], j.mod);
+    }
+}
+
+void blendRow(const SpanJob& j, const uint32_t* src, uint32_t* dst, int n) {
+    switch (j.blendKind) {
+    case BlendKind::Normal:
+        for (int i = 0; i < n; ++i) {
+            uint32_t s = src[i];
+            uint32_t a = s >> 24;
+            if (a == 255)
+                dst[i] = s;
+            else if (s != 0)
+                dst[i] = s + pixel::scale(dst[i], 255 - a);
+        }
+        break;
+    case BlendKind::Replace: memcpy(dst, src, (size_t)n * 4); break;
+    case BlendKind::Add:
+        for (int i = 0; i < n; ++i)
+            if (src[i]) dst[i] = addSaturate(src[i], dst[i]);
+        break;
+    case BlendKind::Generic:
+        for (int i = 0; i < n; ++i) dst[i] = blendGeneric(src[i], dst[i], j.blend);
+        break;
+    }
+}
+
+void blendSolid(const SpanJob& j, uint32_t s, uint32_t* dst, int n) {
+    switch (j.blendKind) {
+    case BlendKind::Normal: {
+        uint32_t a = s >> 24;
+        if (a == 255) {
+            std::fill(dst, dst + n, s);
+        } else if (s != 0) {
+            for (int i = 0; i < n; ++i) dst[i] = s + pixel::scale(dst[i], 255 - a);
+        }
+        break;
+    }
+    case BlendKind::Replace: std::fill(dst, dst + n, s); break;
+    case BlendKind::Add:
+        if (s)
+            for (int i = 0; i < n; ++i) dst[i] = addSaturate(s, dst[i]);
+        break;
+    case BlendKind::Generic:
+        for (int i = 0; i < n; ++i) dst[i] = blendGeneric(s, dst[i], j.blend);
+        break;
+    }
+}
+
+// Calls span(y, x0, x1) for every row of the polygon, x1 exclusive, within [0, w) x [0, h).
+template <class F>
+void rasterize(const int64_t* xs, const int64_t* ys, int n, int w, int h, F&& span) {
+    if (n < 3) return;
+    int64_t ymin = ys[0], ymax = ys[0];
+    for (int i = 1; i < n; ++i) {
+        ymin = std::min(ymin, ys[i]);
+        ymax = std::max(ymax, ys[i]);
+    }
+    // Rows whose centre (j * 256 + 128) lies in [ymin, ymax).
+    int64_t r0 = std::max<int64_t>(0, ceilDiv(ymin - 128, 256));
+    int64_t r1 = std::min<int64_t>(h, ceilDiv(ymax - 128, 256));
+    if (r0 >= r1) return;
+    struct Cross {
+        int64_t x;
+        int dir;
+    };
+    Cross small[16];
+    std::vector<Cross> big;
+    Cross* cross = small;
+    if (n > 16) {
+        big.resize((size_t)n);
+        cross = big.data();
+    }
+    for (int64_t row = r0; row < r1; ++row) {
+        const int64_t yc = row * 256 + 128;
+        int k = 0;
+        for (int i = 0; i < n; ++i) {
+            int64_t x0 = xs[i], y0 = ys[i];
+            int64_t x1 = xs[(i + 1) % n], y1 = ys[(i + 1) % n];
+            int dir = 1;
+            if (y0 > y1) {
+                std::swap(x0, x1);
+                std::swap(y0, y1);
+                dir = -1;
+            }
+            if (yc < y0 || yc >= y1) continue;
+            const int64_t dy = y1 - y0;
+            // First pixel whose centre is at or right of the crossing.
+            int64_t num = x0 * dy + (yc - y0) * (x1 - x0) - 128 * dy;
+            cross[k++] = {ceilDiv(num, 256 * dy), dir};
+        }
+        if (k < 2) continue;
+        if (k == 2) {
+            if (cross[0].x > cross[1].x) std::swap(cross[0], cross[1]);
+        } else {
+            std::sort(cross, cross + k, [](const Cross& a, const Cross& b) { return a.x < b.x; });
+        }
+        int winding = 0;
+        for (int i = 0; i < k; ++i) {
+            int before = winding;
+            winding += cross[i].dir;
+            if (before != 0 && i > 0) {
+                int64_t a = std::max<int64_t>(cross[i - 1].x, 0), b = std::min<int64_t>(cross[i].x, w);
+                if (a < b) span((int)row, (int)a, (int)b);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// --- renderer ---
+
+Renderer::Renderer(int width, int height, float scaleX, float scaleY) {
+    _targets.push_back(new Target());
+    setFrame(width, height, scaleX, scaleY);
+}
+
+Renderer::~Renderer() {
+    while (_targets.size() > 1) popTarget();
+    delete _targets[0];
+}
+
+void Renderer::setFrame(int width, int height, float scaleX, float scaleY) {
+    _width = std::max(0, width);
+    _height = std::max(0, height);
+    _scaleX = scaleX;
+    _scaleY = scaleY;
+    _frame.assign((size_t)_width * _height, pack(0, 0, 0, 255));
+    Target& s = *_targets[0];
+    s.px = _frame.data();
+    s.w = _width;
+    s.h = _height;
+    s.view = Affine(scaleX, 0, 0, -scaleY, 0, _height);
+    s.clips.clear();
+    s.captures.clear();
+}
+
+void Renderer::matchDirector() {
+    Director& d = Director::getInstance();
+    const Size& fs = d.getFrameSize();
+    setFrame((int)std::lround(fs.width), (int)std::lround(fs.height), d.getScaleX(), d.getScaleY());
+}
+
+void Renderer::beginFrame(const Color4B& color) {
+    while (_targets.size() > 1) popTarget();
+    _targets[0]->clips.clear();
+    _targets[0]->captures.clear();
+    std::fill(_frame.begin(), _frame.end(), pixel::premultiply(color));
+    _pixelsTouched = 0;
+}
+
+void Renderer::endFrame() {
+    if (_targets.size() > 1 || !_targets[0]->clips.empty() || !_targets[0]->captures.empty()) {
+        systemLog("render", "frame ended with an open render target or clip; closing it");
+        while (_targets.size() > 1) popTarget();
+        _targets[0]->clips.clear();
+        _targets[0]->captures.clear();
+    }
+}
+
+void Renderer::renderScene(Scene* scene) {
+    beginFrame();
+    if (scene) scene->visit(this, AffineTransform::IDENTITY, false);
+    endFrame();
+}
+
+bool Renderer::readScreen(Image& out) const {
+    return out.initWithPremultipliedData(getPixels(), _width, _height);
+}
+
+bool Renderer::saveScreenshot(const std::string& path) const {
+    Image img;
+    if (!readScreen(img)) {
+        systemLog("render", "no screen to save to \"%s\"", path.c_str());
+        return false;
+    }
+    return img.saveToFile(path);
+}
+
+void Renderer::pushTarget(Texture* texture) {
+    if (!texture) {
+        systemLog("render", "render target without a texture; drawing goes nowhere");
+    }
+    auto* t = new Target();
+    t->texture = texture;
+    if (texture) {
+        texture->retain();
+        t->px = texture->getPixels();
+        t->w = texture->getPixelsWide();
+        t->h = texture->getPixelsHigh();
+        t->view = Affine(1, 0, 0, -1, 0, t->h);
+    }
+    _targets.push_back(t);
+}
+
+void Renderer::popTarget() {
+    if (_targets.size() <= 1) {
+        systemLog("render", "popTarget without a pushed render target");
+        return;
+    }
+    Target* t = _targets.back();
+    _targets.pop_back();
+    if (t->texture) t->texture->release();
+    delete t;
+}
+
+void Renderer::clear(const Color4B& color) {
+    Target& t = top();
+    if (t.px) std::fill(t.px, t.px + (size_t)t.w * t.h, pixel::premultiply(color));
+}
+
+void Renderer::beginStencil(float alphaThreshold) {
+    Target& t = top();
+    Capture c;
+    c.bits.assign((size_t)t.w * t.h, 0);
+    c.all = !(alphaThreshold < 1.0f);
+    float th = std::max(0.0f, alphaThreshold) * 255.0f;
+    c.threshold = c.all ? 255 : (uint32_t)std::floor(th);
+    t.captures.push_back(std::move(c));
+}
+
+void Renderer::endStencil(bool inverted) {
+    Target& t = top();
+    if (t.captures.empty()) {
+        systemLog("render", "endStencil without beginStencil");
+        return;
+    }
+    std::vector<uint8_t> mask = std::move(t.captures.back().bits);
+    t.captures.pop_back();
+    const uint8_t* outer = t.clips.empty() ? nullptr : t.clips.back().data();
+    for (size_t i = 0, n = mask.size(); i < n; ++i) {
+        uint8_t m = inverted ? (uint8_t)(mask[i] ^ 1) : mask[i];
+        mask[i] = outer ? (uint8_t)(m & outer[i]) : m;
+    }
+    t.clips.push_back(std::move(mask));
+}
+
+void Renderer::endClip() {
+    Target& t = top();
+    if (t.clips.empty()) {
+        systemLog("render", "endClip without a clip");
+        return;
+    }
+    t.clips.pop_back();
+}
+
+void Renderer::fillSpans(const SpanJob& job) {
+    Target& t = top();
+    if (!t.px || t.w <= 0 || t.h <= 0) return;
+    if (_rowBuffer.size() < (size_t)t.w) _rowBuffer.resize((size_t)t.w);
+    uint32_t* buf = _rowBuffer.data();
+    const uint8_t* clip = t.clips.empty() ? nullptr : t.clips.back().data();
+    Capture* cap = t.captures.empty() ? nullptr : &t.captures.back();
+    const int w = t.w;
+    uint64_t touched = 0;
+
+    auto run = [&](int y, int x0, int x1) {
+        const int n = x1 - x0;
+        touched += (uint64_t)n;
+        if (cap) {
+            uint8_t* bits = cap->bits.data() + (size_t)y * w + x0;
+            if (cap->all) {
+                memset(bits, 1, (size_t)n);
+                return;
+            }
+            if (job.textured) {
+                fetchTexels(job, y, x0, n, buf);
+                modulateRow(job, buf, n);
+                for (int i = 0; i < n; ++i)
+                    if (alpha(buf[i]) > cap->threshold) bits[i] = 1;
+            } else if (alpha(job.solid) > cap->threshold) {
+                memset(bits, 1, (size_t)n);
+            }
+            return;
+        }
+        uint32_t* dst = t.px + (size_t)y * w + x0;
+        if (job.textured) {
+            fetchTexels(job, y, x0, n, buf);
+            modulateRow(job, buf, n);
+            blendRow(job, buf, dst, n);
+        } else {
+            blendSolid(job, job.solid, dst, n);
+        }
+    };
+
+    rasterize(job.xs, job.ys, job.n, t.w, t.h, [&](int y, int x0, int x1) {
+        if (!clip) {
+            run(y, x0, x1);
+            return;
+        }
+        const uint8_t* m = clip + (size_t)y * w;
+        int x = x0;
+        while (x < x1) {
+            while (x < x1 && !m[x]) ++x;
+            int s = x;
+            while (x < x1 && m[x]) ++x;
+            if (x > s) run(y, s, x);
+        }
+    });
+    _pixelsTouched += touched;
+}
+
+namespace {
+
+// Premultiplied modulation colour of a straight tint and opacity.
+uint32_t modulation(const Color4B& c, int& kind) {
+    if (c.r == 255 && c.g == 255 && c.b == 255) {
+        kind = c.a == 255 ? 0 : 1;
+        return pack(c.a, c.a, c.a, c.a);
+    }
+    kind = 2;
+    return pixel::premultiply(c);
+}
+
+// Whether a draw with this blend and source alpha 0 everywhere changes nothing.
+bool invisible(BlendKind k, uint8_t a) { return a == 0 && (k == BlendKind::Normal || k == BlendKind::Add); }
+
+}  // namespace
+
+AffineTransform Renderer::viewTransform() const {
+    const Affine& v = _targets.back()->view;
+    return {(float)v.a, (float)v.b, (float)v.c, (float)v.d, (float)v.tx, (float)v.ty};
+}
+
+void Renderer::drawTexture(const AffineTransform& transform, Texture* texture, const Rect& texRect, const Rect& quad,
+                           const Color4B& color, const BlendFunc& bf, bool flipX, bool flipY) {
+    if (!texture || texture->getPixelsWide() <= 0) return;
+    if (!(quad.size.width > 0 && quad.size.height > 0 && texRect.size.width > 0 && texRect.size.height > 0)) return;
+    Target& t = top();
+    const BlendKind bk = kindOf(bf);
+    if (t.captures.empty() && invisible(bk, color.a)) return;
+    Affine m = Affine(transform).then(t.view);  // node -> pixel
+    Affine inv;
+    if (!m.inverse(inv)) return;
+
+    // node -> texel
+    const double qx = quad.origin.x, qy = quad.origin.y, qw = quad.size.width, qh = quad.size.height;
+    const double tx0 = texRect.origin.x, ty0 = texRect.origin.y, tw = texRect.size.width, th = texRect.size.height;
+    const double su = tw / qw, sv = th / qh;
+    Affine n;
+    if (!flipX)
+        n.a = su, n.c = 0, n.tx = tx0 - qx * su;
+    else
+        n.a = -su, n.c = 0, n.tx = tx0 + tw + qx * su;
+    if (!flipY)
+        n.b = 0, n.d = -sv, n.ty = ty0 + (qy + qh) * sv;
+    else
+        n.b = 0, n.d = sv, n.ty = ty0 - qy * sv;
+    Affine p2t = inv.then(n);
+
+    int64_t xs[4], ys[4];
+    const double cx[4] = {qx, qx + qw, qx + qw, qx}, cy[4] = {qy, qy, qy + qh, qy + qh};
+    for (int i = 0; i < 4; ++i) {
+        double px, py;
+        m.apply(cx[i], cy[i], px, py);
+        if (!std::isfinite(px) || !std::isfinite(py)) return;
+        xs[i] = toFixed(px);
+        ys[i] = toFixed(py);
+    }
+
+    SpanJob job;
+    job.xs = xs;
+    job.ys = ys;
+    job.n = 4;
+    job.textured = true;
+    job.tex = texture->getPixels();
+    job.texStride = texture->getPixelsWide();
+    const int tw_ = texture->getPixelsWide(), th_ = texture->getPixelsHigh();
+    job.rx0 = std::clamp((int)std::floor(tx0 + 1e-3), 0, tw_ - 1);
+    job.rx1 = std::clamp((int)std::ceil(tx0 + tw - 1e-3), job.rx0 + 1, tw_);
+    job.ry0 = std::clamp((int)std::floor(ty0 + 1e-3), 0, th_ - 1);
+    job.ry1 = std::clamp((int)std::ceil(ty0 + th - 1e-3), job.ry0 + 1, th_);
+    job.bilinear = texture->isAntiAlias();
+    job.A = p2t.a, job.B = p2t.c, job.C = p2t.tx;
+    job.D = p2t.b, job.E = p2t.d, job.F = p2t.ty;
+    job.dU = std::llround(job.A * 65536.0);
+    job.dV = std::llround(job.D * 65536.0);
+    job.mod = modulation(color, job.modKind);
+    job.blend = bf;
+    job.blendKind = bk;
+    fillSpans(job);
+}
+
+void Renderer::drawTriangles(const AffineTransform& transform, Texture* texture, const TexturedVertex* v, size_t count,
+                             const Color4B& color, const BlendFunc& bf) {
+    if (!texture || !v || texture->getPixelsWide() <= 0) return;
+    Target& t = top();
+    const BlendKind bk = kindOf(bf);
+    if (t.captures.empty() && invisible(bk, color.a)) return;
+    const Affine m = Affine(transform).then(t.view);
+    const int texW = texture->getPixelsWide(), texH = texture->getPixelsHigh();
+    for (size_t k = 0; k + 2 < count; k += 3) {
+        double px[3], py[3];
+        int64_t xs[3], ys[3];
+        bool ok = true;
+        double umin = 1e30, umax = -1e30, vmin = 1e30, vmax = -1e30;
+        for (int i = 0; i < 3; ++i) {
+            m.apply(v[k + i].pos.x, v[k + i].pos.y, px[i], py[i]);
+            if (!std::isfinite(px[i]) || !std::isfinite(py[i])) ok = false;
+            xs[i] = toFixed(px[i]);
+            ys[i] = toFixed(py[i]);
+            umin = std::min(umin, (double)v[k + i].uv.x);
+            umax = std::max(umax, (double)v[k + i].uv.x);
+            vmin = std::min(vmin, (double)v[k + i].uv.y);
+            vmax = std::max(vmax, (double)v[k + i].uv.y);
+        }
+        if (!ok) continue;
+        const double e1x = px[1] - px[0], e1y = py[1] - py[0], e2x = px[2] - px[0], e2y = py[2] - py[0];
+        const double det = e1x * e2y - e1y * e2x;
+        if (!(std::fabs(det) > 1e-9)) continue;
+        const double t1x = v[k + 1].uv.x - v[k].uv.x, t1y = v[k + 1].uv.y - v[k].uv.y;
+        const double t2x = v[k + 2].uv.x - v[k].uv.x, t2y = v[k + 2].uv.y - v[k].uv.y;
+        SpanJob job;
+        job.xs = xs;
+        job.ys = ys;
+        job.n = 3;
+        job.textured = true;
+        job.tex = texture->getPixels();
+        job.texStride = texW;
+        job.A = (t1x * e2y - t2x * e1y) / det;
+        job.B = (t2x * e1x - t1x * e2x) / det;
+        job.C = v[k].uv.x - job.A * px[0] - job.B * py[0];
+        job.D = (t1y * e2y - t2y * e1y) / det;
+        job.E = (t2y * e1x - t1y * e2x) / det;
+        job.F = v[k].uv.y - job.D * px[0] - job.E * py[0];
+        job.dU = std::llround(job.A * 65536.0);
+        job.dV = std::llround(job.D * 65536.0);
+        job.rx0 = std::clamp((int)std::floor(umin + 1e-3), 0, texW - 1);
+        job.rx1 = std::clamp((int)std::ceil(umax - 1e-3), job.rx0 + 1, texW);
+        job.ry0 = std::clamp((int)std::floor(vmin + 1e-3), 0, texH - 1);
+        job.ry1 = std::clamp((int)std::ceil(vmax - 1e-3), job.ry0 + 1, texH);
+        job.bilinear = texture->isAntiAlias();
+        job.mod = modulation(color, job.modKind);
+        job.blend = bf;
+        job.blendKind = bk;
+        fillSpans(job);
+    }
+}
+
+void Renderer::drawPolygon(const AffineTransform& transform, const Vec2* points, size_t count, const Color4B& color,
+                           const BlendFunc& bf) {
+    if (!points || count < 3) return;
+    if (count > (size_t)kMaxVertices) {
+        systemLog("render", "polygon of %zu corners refused", count);
+        return;
+    }
+    Target& t = top();
+    const BlendKind bk = kindOf(bf);
+    if (t.captures.empty() && invisible(bk, color.a)) return;
+    const Affine m = Affine(transform).then(t.view);
+    std::vector<int64_t> xs(count), ys(count);
+    for (size_t i = 0; i < count; ++i) {
+        double px, py;
+        m.apply(points[i].x, points[i].y, px, py);
+        if (!std::isfinite(px) || !std::isfinite(py)) return;
+        xs[i] = toFixed(px);
+        ys[i] = toFixed(py);
+    }
+    SpanJob job;
+    job.xs = xs.data();
+    job.ys = ys.data();
+    job.n = (int)count;
+    job.solid = pixel::premultiply(color);
+    job.blend = bf;
+    job.blendKind = bk;
+    fillSpans(job);
+}
+
+void Renderer::drawRect(const AffineTransform& transform, const Rect& r, const Color4B& color, const BlendFunc& bf) {
+    const Vec2 p[4] = {{r.getMinX(), r.getMinY()}, {r.getMaxX(), r.getMinY()}, {r.getMaxX(), r.getMaxY()},
+                       {r.getMinX(), r.getMaxY()}};
+    drawPolygon(transform, p, 4, color, bf);
+}
+
+void Renderer::drawDisc(const AffineTransform& transform, const Vec2& centre, float radius, int segments,
+                        const Color4B& color, const BlendFunc& bf) {
+    if (!(radius > 0)) return;
+    segments = std::clamp(segments, 3, kMaxVertices);
+    std::vector<Vec2> p((size_t)segments);
+    const double step = 2.0 * 3.14159265358979323846 / segments;
+    for (int i = 0; i < segments; ++i) {
+        double a = step * i;
+        p[(size_t)i] = Vec2((float)(centre.x + radius * std::cos(a)), (float)(centre.y + radius * std::sin(a)));
+    }
+    drawPolygon(transform, p.data(), p.size(), color, bf);
+}
+
+void Renderer::drawLine(const AffineTransform& transform, const Vec2& from, const Vec2& to, float width,
+                        const Color4B& color, const BlendFunc& bf) {
+    const double dx = (double)to.x - from.x, dy = (double)to.y - from.y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 0) || !(width > 0)) return;
+    const double nx = -dy / len * width * 0.5, ny = dx / len * width * 0.5;
+    const Vec2 p[4] = {{(float)(from.x + nx), (float)(from.y + ny)},
+                       {(float)(from.x - nx), (float)(from.y - ny)},
+                       {(float)(to.x - nx), (float)(to.y - ny)},
+                       {(float)(to.x + nx), (float)(to.y + ny)}};
+    drawPolygon(transform, p, 4, color, bf);
+}
+
+}  // namespace engine
