@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Regenerates the placeholder pictures and sounds in res/ from the descriptions in art/.
+# Pictures: art/*.art (artgen), sounds: art/*.snd (soundgen). The outputs are committed.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target artgen soundgen -j"$(nproc)" >/dev/null
+shopt -s nullglob
+arts=("$root"/art/*.art)
+snds=("$root"/art/*.snd)
+if ((${#arts[@]})); then "$build/tools/artgen/artgen" --out "$root/res" "${arts[@]}"; fi
+if ((${#snds[@]})); then "$build/tools/soundgen/soundgen" --out "$root/res" "${snds[@]}"; fi
