@@ -248,12 +248,10 @@ void Armature::update(float dt) {
 
 void Armature::computePose() {
     if (!_data) return;
+    if (!_animation._state && _animation._index >= 0) return;  // stopped: keeps the pose it had
     _pose = _data->rig.parts;
-    if (_animation._state) anim::applyClip(_data->rig, *_animation._state->p.clip, _animation._state->p.clipTime(), _pose);
-    else if (_animation._index >= 0) {
-        // Stopped: keeps the pose it had.
-        return;
-    }
+    if (_animation._state)
+        anim::applyClip(_data->rig, *_animation._state->p.clip, _animation._state->p.clipTime(), _pose);
     anim::computeTransforms(_pose, _root);
 }
 
