@@ -174,10 +174,21 @@ private:
         status->setString(placed[0] && placed[1] ? "All tidy!" : "One more");
     }
 
+    // Leaving the game page puts the foods back, so the page can be played again.
     void showGame(bool on) {
         title->setVisible(!on);
         game->setVisible(on);
         items->setVisible(on);
+        if (on) return;
+        for (int i = 0; i < 2; ++i) {
+            placed[i] = false;
+            foods[i]->stopAllActions();
+            foods[i]->setPosition(home[i]);
+            foods[i]->setVisible(true);
+            slots[i]->setVisible(true);
+            game->removeChildByName("Img_Placed_" + std::to_string(i + 1));
+        }
+        status->setString("Put the food on the plates");
     }
 
     void makeDraggable(int i) {
