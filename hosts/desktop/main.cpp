@@ -279,7 +279,10 @@ int main(int argc, char** argv) {
                 } else if (video.isPlaying()) {
                     if (down) video.skip();
                 } else if ((k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) && !e.key.repeat) {
-                    engine::EventDispatcher::getInstance().handleKey(engine::EventKeyboard::KeyCode::KEY_ESCAPE, down);
+                    engine::EventDispatcher::getInstance().handleKey(
+                        k == SDLK_BACKSPACE ? engine::EventKeyboard::KeyCode::KEY_BACKSPACE
+                                            : engine::EventKeyboard::KeyCode::KEY_ESCAPE,
+                        down);
                 }
                 break;
             }

@@ -10,6 +10,7 @@
 #include "engine/app_probe.h"
 #include "engine/engine.h"
 #include "engine/events.h"
+#include "engine/testing/driver.h"
 
 namespace headless {
 namespace {
@@ -17,35 +18,7 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 
-// Host input, one finger (id 0), in world points.
-// TODO(driver): hand these to engine::testing::Driver once it is in the engine.
-struct Finger {
-    static Vec2 toView(const Vec2& world) {
-        return Vec2(world.x, engine::Director::getInstance().getWinSize().height - world.y);
-    }
-    static void press(const Vec2& p) {
-        engine::EventDispatcher::getInstance().handleTouch(engine::EventTouch::EventCode::BEGAN, 0, toView(p));
-    }
-    static void move(const Vec2& p) {
-        engine::EventDispatcher::getInstance().handleTouch(engine::EventTouch::EventCode::MOVED, 0, toView(p));
-    }
-    static void release(const Vec2& p) {
-        engine::EventDispatcher::getInstance().handleTouch(engine::EventTouch::EventCode::ENDED, 0, toView(p));
-    }
-    static void back() {
-        auto& d = engine::EventDispatcher::getInstance();
-        d.handleKey(engine::EventKeyboard::KeyCode::KEY_BACK, true);
-        d.handleKey(engine::EventKeyboard::KeyCode::KEY_BACK, false);
-    }
-};
-
 void frame() { engine::Director::getInstance().mainLoop(); }
-
-bool visibleChain(Node* n) {
-    for (; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
 
 void collect(Node* n, const std::string& name, std::vector<Node*>& out) {
     if (n->getName() == name) out.push_back(n);
@@ -93,7 +66,8 @@ std::string resolveParent(const std::string& chain, Node*& node) {
 
 }  // namespace
 
-Player::Player(PlayerOptions options) : _opt(std::move(options)) {}
+Player::Player(PlayerOptions options)
+    : _opt(std::move(options)), _driver(std::make_unique<engine::testing::Driver>()) {}
 Player::~Player() = default;
 
 std::string Player::locate(const Target& t, Vec2& world) const {
@@ -114,17 +88,25 @@ std::string Player::locate(const Target& t, Vec2& world) const {
     std::vector<Node*> found = findAll(root, t.name);
     std::string where = t.under.empty() ? "" : " under '" + t.under + "'";
     if (found.empty()) return "no node named '" + t.name + "'" + where;
-    bool anyVisible = false;
+    // The first one on screen; else say why the first one is not.
     for (Node* n : found) {
-        if (!visibleChain(n)) continue;
-        anyVisible = true;
-        Vec2 c = n->getWorldBoundingBox().center();
-        if (screen.containsPoint(c)) {
-            world = c;
+        if (engine::testing::Driver::whyNotOnScreen(n).empty()) {
+            world = engine::testing::Driver::centreOf(n);
             return {};
         }
     }
-    return "'" + t.text() + "' is not on screen (" + (anyVisible ? "outside the screen" : "hidden") + ")";
+    return "'" + t.text() + "' is not on screen: " + engine::testing::Driver::whyNotOnScreen(found.front());
+}
+
+// " (claimed by X)" from the driver's note of the last press.
+std::string Player::pressOutcome() {
+    std::string out;
+    for (const std::string& line : _driver->log()) {
+        size_t colon = line.find(": ");
+        if (line.rfind("press at", 0) == 0 && colon != std::string::npos) out = " (" + line.substr(colon + 2) + ")";
+    }
+    _driver->clearLog();
+    return out;
 }
 
 std::string Player::waitFor(double seconds) {
@@ -167,31 +149,20 @@ std::string Player::step(const Command& c, PlayResult& r, std::string& detail) {
         return waitFor(c.seconds);
     case K::Tap:
         if (!(err = locate(c.from, a)).empty()) return err;
-        Finger::press(a);
-        frame();
-        Finger::release(a);
-        frame();
-        detail = "at " + point(a);
+        _driver->tap(a);
+        detail = "at " + point(a) + pressOutcome();
         ++r.taps;
         return {};
     case K::Drag: {
         if (!(err = locate(c.from, a)).empty()) return err;
         if (!(err = locate(c.to, b)).empty()) return err;
-        Finger::press(a);
-        frame();
-        for (int i = 1; i <= kDragSteps; ++i) {
-            Finger::move(a + (b - a) * ((float)i / kDragSteps));
-            frame();
-        }
-        Finger::release(b);
-        frame();
-        detail = "from " + point(a) + " to " + point(b);
+        _driver->drag(a, b, kDragSteps);
+        detail = "from " + point(a) + " to " + point(b) + pressOutcome();
         ++r.drags;
         return {};
     }
     case K::Back:
-        Finger::back();
-        frame();
+        detail = _driver->back() ? "taken" : "nobody took it";
         ++r.backs;
         return {};
     case K::Shot:

@@ -1,5 +1,5 @@
 // Plays a parsed input script against the running director at its fixed step, without drawing
-// (only `shot` renders the screen).
+// (only `shot` renders the screen). Touches and the back key go through engine::testing::Driver.
 #pragma once
 #include <iosfwd>
 #include <memory>
@@ -12,6 +12,9 @@
 namespace engine {
 class Node;
 class Renderer;
+namespace testing {
+class Driver;
+}
 }  // namespace engine
 
 namespace headless {
@@ -49,7 +52,9 @@ private:
     std::string step(const Command& c, PlayResult& r, std::string& detail);
     std::string waitFor(double seconds);
     std::string shot(const std::string& path, std::string& written);
+    std::string pressOutcome();
     PlayerOptions _opt;
+    std::unique_ptr<engine::testing::Driver> _driver;
     double _start = 0;
     std::unique_ptr<engine::Renderer> _renderer;
 };

@@ -160,6 +160,7 @@ TEST_F(HeadlessPlayer, PlaysTapsDragsAndTheBackKey) {
         "drag Img_Food_1 Img_Food_1@Panel_Game\n"
         "drag Img_Food_2 Img_Food_2@Panel_Game\n");
     EXPECT_TRUE(r.ok()) << output;
+    EXPECT_NE(output.find("tap Btn_StartGame  at 320,380 (claimed by Btn_StartGame)"), std::string::npos) << output;
     EXPECT_EQ(r.taps, 1);
     EXPECT_EQ(r.drags, 2);
     EXPECT_EQ(static_cast<Label*>(find("Lbl_Status"))->getString(), "All tidy!");
@@ -176,6 +177,12 @@ TEST_F(HeadlessPlayer, PlaysTapsDragsAndTheBackKey) {
     EXPECT_NE(output.find("[line 1 | "), std::string::npos) << output;
     EXPECT_NE(output.find("] back"), std::string::npos) << output;
     EXPECT_NE(output.find("OK: 2 of 2 commands"), std::string::npos) << output;
+
+    // Leaving the page put the foods back: it plays again.
+    r = play("tap Btn_StartGame\ndrag Img_Food_2 Img_Food_2@Panel_Game\n");
+    EXPECT_TRUE(r.ok()) << output;
+    EXPECT_EQ(static_cast<Label*>(find("Lbl_Status"))->getString(), "One more");
+    EXPECT_EQ(find("Img_Placed_1"), nullptr);
 }
 
 TEST_F(HeadlessPlayer, AParentNameChoosesWhereTheNodeIsLookedFor) {
@@ -199,8 +206,8 @@ TEST_F(HeadlessPlayer, ANameThatIsNotOnScreenStopsTheScriptAtItsLine) {
     };
     const Case cases[] = {
         {"tap Btn_Nope", "no node named 'Btn_Nope'"},
-        {"tap Btn_Back", "'Btn_Back' is not on screen (hidden)"},
-        {"drag Img_Food_1 Img_Food_1@Panel_Game", "'Img_Food_1' is not on screen (hidden)"},
+        {"tap Btn_Back", "'Btn_Back' is not on screen: hidden (its ancestor Panel_Game is hidden)"},
+        {"drag Img_Food_1 Img_Food_1@Panel_Game", "'Img_Food_1' is not on screen: hidden (its ancestor Panel_Item"},
         {"tap Btn_StartGame@Panel_Nope", "no node named 'Panel_Nope'"},
         {"tap Btn_StartGame@Panel_Game", "no node named 'Btn_StartGame' under 'Panel_Game'"},
         {"tap 641 100", "the point 641 100 is off the screen"},
