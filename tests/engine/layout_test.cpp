@@ -335,6 +335,7 @@ TEST_F(LayoutReaderTest, ParticleSkeletonAndArmatureNodes) {
        "animation": "open", "loop": false},
       {"name": "Arm_Cat", "type": "Armature", "armature": "no_such_cat", "pos": [5, 5]}
     ]}})J");
+    Scene* scene = startScene();
     LogCapture log;
     Node* root = LayoutReader::createNode("ui/Anim.csb");
     auto* water = dynamic_cast<ParticleSystem*>(root->getChildByName("Particle_Water"));
@@ -352,6 +353,14 @@ TEST_F(LayoutReaderTest, ParticleSkeletonAndArmatureNodes) {
     auto* once = dynamic_cast<SkeletonAnimation*>(root->getChildByName("Ske_Once"));
     ASSERT_NE(once, nullptr);
     EXPECT_EQ(once->getCurrentAnimationName(0), "open");
+    // "loop": false plays it once; the other loops.
+    int onceEnds = 0, boxEnds = 0;
+    once->setCompleteListener([&](int, int) { ++onceEnds; });
+    box->setCompleteListener([&](int, int) { ++boxEnds; });
+    scene->addChild(root);
+    Director::getInstance().advance(2.1);
+    EXPECT_EQ(onceEnds, 1);
+    EXPECT_EQ(boxEnds, 2);
     // An armature the data does not hold: a plain node that keeps its name and keys.
     Node* cat = root->getChildByName("Arm_Cat");
     ASSERT_NE(cat, nullptr);
