@@ -179,7 +179,9 @@ TEST_F(UiTest, EndedOnlyWhenLiftedInsideWithRecordedPoints) {
         EXPECT_FALSE(w->isTouchInProgress());
         EXPECT_EQ(w->getTouchBeganPosition(), Vec2(190, 205)) << c.what;
         EXPECT_EQ(w->getTouchEndPosition(), c.end) << c.what;
-        if (!c.moves.empty()) EXPECT_EQ(w->getTouchMovePosition(), c.moves.back()) << c.what;
+        if (!c.moves.empty()) {
+            EXPECT_EQ(w->getTouchMovePosition(), c.moves.back()) << c.what;
+        }
     }
 }
 
