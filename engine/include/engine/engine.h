@@ -1,6 +1,8 @@
 // Everything of the engine layer in one include.
 #pragma once
 #include "engine/actions.h"
+#include "engine/animation.h"
+#include "engine/armature.h"
 #include "engine/audio.h"
 #include "engine/clipping_node.h"
 #include "engine/clock.h"
@@ -16,11 +18,13 @@
 #include "engine/math.h"
 #include "engine/node.h"
 #include "engine/notification.h"
+#include "engine/particle.h"
 #include "engine/ref.h"
 #include "engine/render_texture.h"
 #include "engine/renderer.h"
 #include "engine/scale9_sprite.h"
 #include "engine/scheduler.h"
+#include "engine/skeleton.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
 #include "engine/store.h"
