@@ -210,3 +210,17 @@ TEST_F(ArmatureTest, BadFilesGiveALogLineAndAddNothing) {
         EXPECT_FALSE(m.hasArmature("BoxAni"));
     }
 }
+
+TEST_F(ArmatureTest, APausedNodeHoldsItsMovement) {
+    // The mini games pause the boxes of a wave with their movements and resume them later.
+    Armature* a = make();
+    a->getAnimation()->playWithIndex(1);
+    frames(10);
+    a->pause();
+    frames(30);
+    EXPECT_EQ(lines, (Lines{"1 START open"}));
+    EXPECT_NEAR(a->getAnimation()->getCurrentTime(), 10.0 / 60, 1e-6);
+    a->resume();
+    frames(5);
+    EXPECT_EQ(lines, (Lines{"1 START open", "45 LOOP_COMPLETE open"}));
+}
