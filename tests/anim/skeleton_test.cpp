@@ -293,3 +293,25 @@ TEST_F(SkeletonTest, ScaleAndPicturesOnTheScreen) {
     EXPECT_EQ(colorAt(16, 48).a, 0);
     EXPECT_EQ(colorAt(16, 12).a, 0);
 }
+
+TEST_F(SkeletonTest, ItWaitsWhileItsSceneIsCovered) {
+    // The mini games push a scene over the game's: its skeletons wait and go on afterwards.
+    SkeletonAnimation* s = make();
+    s->setAnimation(0, "wave", false);
+    frames(20);
+    Director::getInstance().pushScene(Scene::create());
+    frames(100);
+    EXPECT_NEAR(s->getTrackTime(0), 20.0 / 60, 1e-6);
+    Director::getInstance().popScene();
+    frames(1);  // the pop takes effect
+    frames(39);
+    EXPECT_EQ(rec.lines.back(), "160 complete 0 1");
+    // Removed with clean-up and added again, it goes on as well.
+    s->setAnimation(0, "wave", false);
+    RefPtr<SkeletonAnimation> keep(s);
+    s->removeFromParent();
+    frames(10);
+    scene->addChild(s);
+    frames(60);
+    EXPECT_EQ(rec.lines.back(), "230 complete 0 1");
+}
