@@ -315,3 +315,30 @@ TEST_F(SkeletonTest, ItWaitsWhileItsSceneIsCovered) {
     frames(60);
     EXPECT_EQ(rec.lines.back(), "230 complete 0 1");
 }
+
+TEST_F(SkeletonTest, AtlasProblemsAreLogged) {
+    std::vector<uint8_t> png = FileUtils::getInstance().getDataFromFile("skeleton/flag.png");
+    ASSERT_FALSE(png.empty());
+    writeFile("flag.png", std::string(png.begin(), png.end()));
+    struct Case {
+        const char* atlas;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({ "image": "flag.png", "regions": { "red": [0, 0, 8] } })", "region \"red\" should be [x, y, w, h]"},
+        {R"({ "image": "flag.png", "regions": { "red": [0, 0, 0, 8] } })", "region \"red\" should be"},
+        {R"({ "image": "flag.png", "regions": { "red": [12, 0, 8, 8] } })", "reaches outside its 16x8 picture"},
+        {R"({ "image": "flag.png" })", "no \"regions\" object"},
+        {R"({ "image": "none.png", "regions": { "red": [0, 0, 8, 8] } })", "none.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atlas);
+        std::string atlas = writeFile("flag.atlas", c.atlas);
+        LogCapture log;
+        auto* s = SkeletonAnimation::createWithJsonFile("skeleton/flag.json", atlas, 1.0f);
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_TRUE(s->setAnimation(0, "wave", false));  // the animations play whatever the pictures
+        auto* rt = RenderTexture::create(8, 8);
+        rt->drawNode(s);
+    }
+}
