@@ -8,6 +8,7 @@
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/draw_node.h"
+#include "engine/events.h"
 #include "engine/files.h"
 #include "engine/host_bridge.h"
 #include "engine/host_contract.h"
@@ -29,3 +30,4 @@
 #include "engine/store.h"
 #include "engine/test_host.h"
 #include "engine/texture.h"
+#include "engine/ui.h"
