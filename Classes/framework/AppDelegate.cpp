@@ -15,7 +15,9 @@ namespace {
 std::unique_ptr<AppDelegate> s_holder;
 
 engine::Scene* emptyFirstScene() { return engine::Scene::create(); }
-AppDelegate::SceneFactory s_firstScene = emptyFirstScene;
+// The start-up loading screen's scene once that window exists.
+constexpr AppDelegate::SceneFactory kDefaultFirstScene = nullptr;
+AppDelegate::SceneFactory s_firstScene = kDefaultFirstScene;
 }  // namespace
 
 AppDelegate* getAppDelegate() { return s_holder.get(); }
@@ -29,9 +31,11 @@ extern "C" void dusterkinAppInit(void*) {
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::setFirstSceneFactory(SceneFactory factory) { s_firstScene = factory ? factory : emptyFirstScene; }
+void AppDelegate::setFirstSceneFactory(SceneFactory factory) { s_firstScene = factory ? factory : kDefaultFirstScene; }
 
 AppDelegate::SceneFactory AppDelegate::getFirstSceneFactory() { return s_firstScene; }
+
+bool AppDelegate::hasFirstSceneFactory() { return s_firstScene != nullptr; }
 
 void AppDelegate::initContextAttrs() {
     engine::RenderContextAttrs attrs;
@@ -60,7 +64,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     initGameConfig();
 
-    engine::Scene* first = s_firstScene();
+    engine::Scene* first = s_firstScene ? s_firstScene() : emptyFirstScene();
     if (!first) {
         engine::log("AppDelegate: the first scene could not be made; running an empty one");
         first = emptyFirstScene();

@@ -31,11 +31,14 @@ public:
     // first run cut short is run again whole.
     void initGameConfig();
 
-    // The first scene of launch. The window library sets the start-up loading screen's scene
-    // (LoadingForm::scene) here before launch; until then launch runs an empty scene.
+    // The first scene of launch: the start-up loading screen's scene (LoadingForm::scene), named as
+    // the default in AppDelegate.cpp once that window exists; until then none is set and launch runs
+    // an empty scene (the hosts put their demo scene here meanwhile). Null restores the default.
     using SceneFactory = engine::Scene* (*)();
     static void setFirstSceneFactory(SceneFactory factory);
     static SceneFactory getFirstSceneFactory();
+    // Whether a first scene other than the empty one is set.
+    static bool hasFirstSceneFactory();
 };
 
 // The one application object of the process, owned by the library: deleted when the library's
