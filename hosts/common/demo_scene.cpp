@@ -108,6 +108,19 @@ public:
                                  [self] { self->showGame(true); });
         start->setPosition(320, 380);
         title->addChild(start);
+        // Asks the host for a reward video, as the game's reward windows do.
+        Node* video = makeButton("Btn_Video", "Video", Size(200, 70), Color4F(0.3f, 0.4f, 0.75f, 1), [] {
+            HostBridge& bridge = HostBridge::getInstance();
+            MethodInfo can, play;
+            bridge.getStaticMethodInfo(can, kHostActivityClass, "canPlayVideo", "()Z");
+            bridge.getStaticMethodInfo(play, kHostActivityClass, "playRewardVideo", "()V");
+            if (bridge.callStaticBooleanMethod(can))
+                bridge.callStaticVoidMethod(play);
+            else
+                log("demo: no reward video ready");
+        });
+        video->setPosition(320, 230);
+        title->addChild(video);
 
         // The item bar comes before the game panel, so an unqualified name finds the food to drag.
         items = LayerColor::create(Color4B(150, 110, 70, 255), 640, 180);
