@@ -7,6 +7,7 @@
 #include "engine/app_probe.h"
 #include "engine/engine.h"
 #include "engine/events.h"
+#include "framework/KivSDK.h"
 
 namespace hosts {
 namespace {
@@ -108,14 +109,11 @@ public:
                                  [self] { self->showGame(true); });
         start->setPosition(320, 380);
         title->addChild(start);
-        // Asks the host for a reward video, as the game's reward windows do.
+        // Asks the host for a reward video through the game's bridge, as the reward windows do.
         Node* video = makeButton("Btn_Video", "Video", Size(200, 70), Color4F(0.3f, 0.4f, 0.75f, 1), [] {
-            HostBridge& bridge = HostBridge::getInstance();
-            MethodInfo can, play;
-            bridge.getStaticMethodInfo(can, kHostActivityClass, "canPlayVideo", "()Z");
-            bridge.getStaticMethodInfo(play, kHostActivityClass, "playRewardVideo", "()V");
-            if (bridge.callStaticBooleanMethod(can))
-                bridge.callStaticVoidMethod(play);
+            KivSDK* sdk = KivSDK::getInstance();
+            if (sdk->canPlayVideo())
+                sdk->playVideo();
             else
                 log("demo: no reward video ready");
         });
