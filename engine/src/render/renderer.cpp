@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -135,6 +140,7 @@ struct SpanJob {
     uint32_t solid = 0;  // premultiplied source of an untextured job
     // Textured: pixel centre (x, y) -> texel (u, v) = (A x + B y + C, D x + E y + F).
     const uint32_t* tex = nullptr;
+    bool opaque = false;  // every texel has alpha 255
     int texStride = 0;
     int rx0 = 0, ry0 = 0, rx1 = 0, ry1 = 0;  // texels that may be read: [rx0, rx1) x [ry0, ry1)
     bool bilinear = true;
@@ -148,6 +154,42 @@ struct SpanJob {
 
 namespace {
 
+inline int64_t floorDiv(int64_t num, int64_t den) {
+    int64_t q = num / den, r = num % den;
+    return (r != 0 && ((r < 0) != (den < 0))) ? q - 1 : q;
+}
+
+// Narrows [first, last) to the steps i whose position P + i * dP (16.16) lies in [lo, hi).
+void narrowSteps(int64_t P, int64_t dP, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
+    if (dP == 0) {
+        if (P < lo || P >= hi) last = first;
+        return;
+    }
+    int64_t a, b;  // a <= i < b
+    if (dP > 0) {
+        a = -floorDiv(P - lo, dP);      // ceil((lo - P) / dP)
+        b = -floorDiv(P - hi, dP);      // ceil((hi - P) / dP)
+    } else {
+        a = floorDiv(P - hi, -dP) + 1;  // first i with P + i dP < hi
+        b = floorDiv(P - lo, -dP) + 1;  // last i with P + i dP >= lo, plus one
+    }
+    first = std::max(first, a);
+    last = std::min(last, b);
+}
+
+// Spreads a pixel's four channels into 16-bit lanes: R, B, G, A from the low end.
+inline uint64_t spread(uint32_t p) {
+    return (uint64_t)(p & 0x00FF00FFu) | ((uint64_t)((p >> 8) & 0x00FF00FFu) << 32);
+}
+
+// Weighted sum of four texels, weights summing to 256, rounded down per channel.
+inline uint32_t mix4(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy) {
+    const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+    const uint64_t s = spread(p00) * w00 + spread(p01) * w01 + spread(p10) * w10 + spread(p11) * w11;
+    const uint64_t m = (s >> 8) & 0x00FF00FF00FF00FFull;
+    return (uint32_t)m | ((uint32_t)(m >> 32) << 8);
+}
+
 // Texels of a span, premultiplied, into out[0..n).
 void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
     const double cx = x0 + 0.5, cy = y + 0.5;
@@ -156,82 +198,150 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
     const int64_t dU = j.dU, dV = j.dV;
     const int rx0 = j.rx0, ry0 = j.ry0, rxm = j.rx1 - 1, rym = j.ry1 - 1;
     const uint32_t* tex = j.tex;
-    const int stride = j.texStride;
-    const int64_t last = n - 1;
-    if (!j.bilinear) {
-        int64_t uEnd = U + dU * last, vEnd = V + dV * last;
-        bool inside = std::min(U, uEnd) >> 16 >= rx0 && std::max(U, uEnd) >> 16 <= rxm &&
-                      std::min(V, vEnd) >> 16 >= ry0 && std::max(V, vEnd) >> 16 <= rym;
-        if (inside && dV == 0) {
-            const uint32_t* row = tex + (size_t)(V >> 16) * stride;
+    const size_t stride = (size_t)j.texStride;
+
+    auto nearestClamped = [&](int64_t u, int64_t v) {
+        int tx = (int)std::clamp<int64_t>(u >> 16, rx0, rxm);
+        int ty = (int)std::clamp<int64_t>(v >> 16, ry0, rym);
+        return tex[(size_t)ty * stride + tx];
+    };
+
+    bool exact = !j.bilinear;
+    if (j.bilinear) {
+        // Positions relative to texel centres, rounded to 1/256 texel.
+        U -= 0x8000 - 0x80;
+        V -= 0x8000 - 0x80;
+        // Whole steps landing on texel centres: the nearest texel is exact.
+        exact = (U & 0xFF00) == 0 && (V & 0xFF00) == 0 && (((dU | dV) & 0xFFFF) == 0 || n == 1);
+    }
+    if (exact) {
+        int64_t a = 0, b = n;
+        narrowSteps(U, dU, (int64_t)rx0 << 16, (int64_t)(rxm + 1) << 16, a, b);
+        narrowSteps(V, dV, (int64_t)ry0 << 16, (int64_t)(rym + 1) << 16, a, b);
+        if (b < a) b = a;
+        int i = 0;
+        for (; i < a; ++i) out[i] = nearestClamped(U + dU * i, V + dV * i);
+        if (dV == 0 && i < b) {
+            const uint32_t* row = tex + (size_t)((V + dV * i) >> 16) * stride;
+            int64_t u = U + dU * i;
             if (dU == 65536) {
-                memcpy(out, row + (U >> 16), (size_t)n * 4);
-                return;
+                memcpy(out + i, row + (u >> 16), (size_t)(b - i) * 4);
+                i = (int)b;
+            } else {
+                for (; i < b; ++i, u += dU) out[i] = row[u >> 16];
             }
-            for (int i = 0; i < n; ++i, U += dU) out[i] = row[U >> 16];
-            return;
+        } else {
+            int64_t u = U + dU * i, v = V + dV * i;
+            for (; i < b; ++i, u += dU, v += dV) out[i] = tex[(size_t)(v >> 16) * stride + (size_t)(u >> 16)];
         }
-        for (int i = 0; i < n; ++i, U += dU, V += dV) {
-            int tx = (int)std::clamp<int64_t>(U >> 16, rx0, rxm);
-            int ty = (int)std::clamp<int64_t>(V >> 16, ry0, rym);
-            out[i] = tex[(size_t)ty * stride + tx];
-        }
+        for (; i < n; ++i) out[i] = nearestClamped(U + dU * i, V + dV * i);
         return;
     }
-    // Bilinear: positions relative to texel centres, rounded to 1/256 texel.
-    U -= 0x8000 - 0x80;
-    V -= 0x8000 - 0x80;
-    int64_t uEnd = U + dU * last, vEnd = V + dV * last;
-    // Whole steps with no fraction: the nearest texel is exact.
-    if ((U & 0xFF00) == 0 && (V & 0xFF00) == 0 && (dU & 0xFF00) == 0 && (dV & 0xFF00) == 0 &&
-        ((dU & 0xFF) == 0 || n == 1) && ((dV & 0xFF) == 0 || n == 1)) {
-        bool inside = std::min(U, uEnd) >> 16 >= rx0 && std::max(U, uEnd) >> 16 <= rxm &&
-                      std::min(V, vEnd) >> 16 >= ry0 && std::max(V, vEnd) >> 16 <= rym;
-        if (inside && dV == 0 && dU == 65536) {
-            memcpy(out, tex + (size_t)(V >> 16) * stride + (U >> 16), (size_t)n * 4);
-            return;
-        }
-        for (int i = 0; i < n; ++i, U += dU, V += dV) {
-            int tx = (int)std::clamp<int64_t>(U >> 16, rx0, rxm);
-            int ty = (int)std::clamp<int64_t>(V >> 16, ry0, rym);
-            out[i] = tex[(size_t)ty * stride + tx];
-        }
-        return;
-    }
-    bool inside = std::min(U, uEnd) >> 16 >= rx0 && (std::max(U, uEnd) >> 16) + 1 <= rxm &&
-                  std::min(V, vEnd) >> 16 >= ry0 && (std::max(V, vEnd) >> 16) + 1 <= rym;
-    if (inside) {
-        for (int i = 0; i < n; ++i, U += dU, V += dV) {
-            const uint32_t* p = tex + (size_t)(V >> 16) * stride + (U >> 16);
-            uint32_t fx = (uint32_t)(U >> 8) & 0xFF, fy = (uint32_t)(V >> 8) & 0xFF;
-            out[i] = pixel::lerp(pixel::lerp(p[0], p[1], fx), pixel::lerp(p[stride], p[stride + 1], fx), fy);
-        }
-        return;
-    }
-    for (int i = 0; i < n; ++i, U += dU, V += dV) {
-        int64_t xi = U >> 16, yi = V >> 16;
+
+    auto bilinearClamped = [&](int64_t u, int64_t v) {
+        int64_t xi = u >> 16, yi = v >> 16;
         int xa = (int)std::clamp<int64_t>(xi, rx0, rxm), xb = (int)std::clamp<int64_t>(xi + 1, rx0, rxm);
         int ya = (int)std::clamp<int64_t>(yi, ry0, rym), yb = (int)std::clamp<int64_t>(yi + 1, ry0, rym);
         const uint32_t* ra = tex + (size_t)ya * stride;
         const uint32_t* rb = tex + (size_t)yb * stride;
-        uint32_t fx = (uint32_t)(U >> 8) & 0xFF, fy = (uint32_t)(V >> 8) & 0xFF;
-        out[i] = pixel::lerp(pixel::lerp(ra[xa], ra[xb], fx), pixel::lerp(rb[xa], rb[xb], fx), fy);
+        return mix4(ra[xa], ra[xb], rb[xa], rb[xb], (uint32_t)(u >> 8) & 0xFF, (uint32_t)(v >> 8) & 0xFF);
+    };
+    // Steps whose four texels all lie inside the rectangle need no clamping.
+    int64_t a = 0, b = n;
+    narrowSteps(U, dU, (int64_t)rx0 << 16, (int64_t)rxm << 16, a, b);
+    narrowSteps(V, dV, (int64_t)ry0 << 16, (int64_t)rym << 16, a, b);
+    if (b < a) b = a;
+    int i = 0;
+    for (; i < a; ++i) out[i] = bilinearClamped(U + dU * i, V + dV * i);
+    {
+        int64_t u = U + dU * i, v = V + dV * i;
+#if defined(__SSE2__)
+        // The same sums as mix4, in 16-bit lanes.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i < b; ++i, u += dU, v += dV) {
+            const uint32_t* p = tex + (size_t)(v >> 16) * stride + (size_t)(u >> 16);
+            const uint32_t fx = (uint32_t)(u >> 8) & 0xFF, fy = (uint32_t)(v >> 8) & 0xFF;
+            const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+            const __m128i w = _mm_unpacklo_epi16(_mm_cvtsi32_si128((int)(w00 | (w01 << 16))),
+                                                 _mm_cvtsi32_si128((int)(w00 | (w01 << 16))));
+            const __m128i wb = _mm_unpacklo_epi16(_mm_cvtsi32_si128((int)(w10 | (w11 << 16))),
+                                                  _mm_cvtsi32_si128((int)(w10 | (w11 << 16))));
+            const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+            const __m128i bot =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+            __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, _mm_unpacklo_epi32(w, w)),
+                                        _mm_mullo_epi16(bot, _mm_unpacklo_epi32(wb, wb)));
+            sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+            sum = _mm_srli_epi16(sum, 8);
+            out[i] = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+        }
+#else
+        for (; i < b; ++i, u += dU, v += dV) {
+            const uint32_t* p = tex + (size_t)(v >> 16) * stride + (size_t)(u >> 16);
+            out[i] = mix4(p[0], p[1], p[stride], p[stride + 1], (uint32_t)(u >> 8) & 0xFF, (uint32_t)(v >> 8) & 0xFF);
+        }
+#endif
     }
+    for (; i < n; ++i) out[i] = bilinearClamped(U + dU * i, V + dV * i);
 }
+
+#if defined(__SSE2__)
+// round(x * f / 255) per 16-bit lane, exactly as pixel::scale.
+inline __m128i mul255x8(__m128i x, __m128i f) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Each 16-bit pixel's alpha lane copied into its four lanes.
+inline __m128i alphas(__m128i x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Source over destination for four pixels. Premultiplied channels never sum above 255.
+inline __m128i over4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i lo = mul255x8(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alphas(_mm_unpacklo_epi8(s, zero))));
+    const __m128i hi = mul255x8(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, alphas(_mm_unpackhi_epi8(s, zero))));
+    return _mm_adds_epu8(s, _mm_packus_epi16(lo, hi));
+}
+
+// Four pixels times f / 255 (f in every lane).
+inline __m128i scale4(__m128i p, __m128i f) {
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(mul255x8(_mm_unpacklo_epi8(p, zero), f), mul255x8(_mm_unpackhi_epi8(p, zero), f));
+}
+#endif
 
 void modulateRow(const SpanJob& j, uint32_t* buf, int n) {
     if (j.modKind == 1) {
         const uint32_t o = alpha(j.mod);
-        for (int i = 0; i < n; ++i) buf[i] = pixel::scale(buf[i], o);
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i f = _mm_set1_epi16((short)o);
+        for (; i + 4 <= n; i += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(buf + i);
+            _mm_storeu_si128(p, scale4(_mm_loadu_si128(p), f));
+        }
+#endif
+        for (; i < n; ++i) buf[i] = pixel::scale(buf[i], o);
     } else if (j.modKind == 2) {
         for (int i = 0; i < n; ++i) buf[i] = pixel::modulate(buf[i], j.mod);
     }
 }
 
+
 void blendRow(const SpanJob& j, const uint32_t* src, uint32_t* dst, int n) {
     switch (j.blendKind) {
-    case BlendKind::Normal:
-        for (int i = 0; i < n; ++i) {
+    case BlendKind::Normal: {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= n; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(d, over4(s, _mm_loadu_si128(d)));
+        }
+#endif
+        for (; i < n; ++i) {
             uint32_t s = src[i];
             uint32_t a = s >> 24;
             if (a == 255)
@@ -240,6 +350,7 @@ void blendRow(const SpanJob& j, const uint32_t* src, uint32_t* dst, int n) {
                 dst[i] = s + pixel::scale(dst[i], 255 - a);
         }
         break;
+    }
     case BlendKind::Replace: memcpy(dst, src, (size_t)n * 4); break;
     case BlendKind::Add:
         for (int i = 0; i < n; ++i)
@@ -258,7 +369,15 @@ void blendSolid(const SpanJob& j, uint32_t s, uint32_t* dst, int n) {
         if (a == 255) {
             std::fill(dst, dst + n, s);
         } else if (s != 0) {
-            for (int i = 0; i < n; ++i) dst[i] = s + pixel::scale(dst[i], 255 - a);
+            int i = 0;
+#if defined(__SSE2__)
+            const __m128i sv = _mm_set1_epi32((int)s), f = _mm_set1_epi16((short)(255 - a));
+            for (; i + 4 <= n; i += 4) {
+                __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+                _mm_storeu_si128(d, _mm_adds_epu8(sv, scale4(_mm_loadu_si128(d), f)));
+            }
+#endif
+            for (; i < n; ++i) dst[i] = s + pixel::scale(dst[i], 255 - a);
         }
         break;
     }
@@ -481,6 +600,8 @@ void Renderer::fillSpans(const SpanJob& job) {
     const int w = t.w;
     uint64_t touched = 0;
 
+    const bool direct = job.textured && (job.blendKind == BlendKind::Replace ||
+                                         (job.blendKind == BlendKind::Normal && job.opaque && job.modKind == 0));
     auto run = [&](int y, int x0, int x1) {
         const int n = x1 - x0;
         touched += (uint64_t)n;
@@ -501,7 +622,11 @@ void Renderer::fillSpans(const SpanJob& job) {
             return;
         }
         uint32_t* dst = t.px + (size_t)y * w + x0;
-        if (job.textured) {
+        if (direct) {
+            // Texels that replace what is there: no row buffer.
+            fetchTexels(job, y, x0, n, dst);
+            modulateRow(job, dst, n);
+        } else if (job.textured) {
             fetchTexels(job, y, x0, n, buf);
             modulateRow(job, buf, n);
             blendRow(job, buf, dst, n);
@@ -590,7 +715,8 @@ void Renderer::drawTexture(const AffineTransform& transform, Texture* texture, c
     job.ys = ys;
     job.n = 4;
     job.textured = true;
-    job.tex = texture->getPixels();
+    job.tex = static_cast<const Texture*>(texture)->getPixels();
+    job.opaque = texture->isOpaque();
     job.texStride = texture->getPixelsWide();
     const int tw_ = texture->getPixelsWide(), th_ = texture->getPixelsHigh();
     job.rx0 = std::clamp((int)std::floor(tx0 + 1e-3), 0, tw_ - 1);
@@ -642,7 +768,8 @@ void Renderer::drawTriangles(const AffineTransform& transform, Texture* texture,
         job.ys = ys;
         job.n = 3;
         job.textured = true;
-        job.tex = texture->getPixels();
+        job.tex = static_cast<const Texture*>(texture)->getPixels();
+    job.opaque = texture->isOpaque();
         job.texStride = texW;
         job.A = (t1x * e2y - t2x * e1y) / det;
         job.B = (t2x * e1x - t1x * e2x) / det;
@@ -723,6 +850,31 @@ void Renderer::drawLine(const AffineTransform& transform, const Vec2& from, cons
                        {(float)(to.x - nx), (float)(to.y - ny)},
                        {(float)(to.x + nx), (float)(to.y + ny)}};
     drawPolygon(transform, p, 4, color, bf);
+}
+
+bool captureScreen(Image& out) {
+    Director& d = Director::getInstance();
+    Scene* scene = d.getRunningScene();
+    if (!scene) {
+        systemLog("render", "screenshot: no running scene");
+        return false;
+    }
+    if (Renderer* r = d.getRenderer()) {
+        r->renderScene(scene);
+        return r->readScreen(out);
+    }
+    Renderer r;
+    r.matchDirector();
+    r.renderScene(scene);
+    return r.readScreen(out);
+}
+
+bool saveScreenshot(const std::string& path) {
+    Image img;
+    if (!captureScreen(img)) return false;
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) FileUtils::makeDirectories(path.substr(0, slash));
+    return img.saveToFile(path);
 }
 
 }  // namespace engine
