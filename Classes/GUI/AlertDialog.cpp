@@ -36,12 +36,12 @@ void AlertDialog::show() {
 void AlertDialog::onEnter() {
     Form::onEnter();
     createUI();
-    if (KivSDK::haveNativeAd()) KivSDK::hideNativeAd();
+    if (KivSDK::getInstance()->haveNativeAd()) KivSDK::getInstance()->hideNativeAd();
 }
 
 void AlertDialog::onExit() {
     Form::onExit();
-    if (_nativeAd) KivSDK::hideNativeAd();
+    if (_nativeAd) KivSDK::getInstance()->hideNativeAd();
 }
 
 namespace {
@@ -54,11 +54,11 @@ void AlertDialog::createUI() {
     if (_root) return;
     _root = LayoutReader::createNode("ui/UI_MessageBox.csb");
     addChild(_root);
-    KivSDK::hideBannerAD();
+    KivSDK::getInstance()->hideBannerAD();
     const Size win = Director::getInstance().getWinSize();
     Node* img = findWidget(_root, "Img_Dialog");
     if (img) {
-        GTools::layoutCenter(img);
+        GTools::getInstance()->layoutCenter(img);
         img->setPositionY(win.height / 2);
     }
     Node* dialogPanel = findWidget(_root, "Panel_Dialog");
@@ -102,10 +102,10 @@ void AlertDialog::createUI() {
         if (videoPanel) hideSubWidgetByName(videoPanel, "Panel_Rate_Start");
     } else {
         if (_isConfirm && msg && (_msgId == 1 || _msgId == 10 || _msgId == 11)) {
-            if (!GTools::canShowRandomPopAd())
-                _nativeAd = KivSDK::haveNativeAd();
+            if (!GTools::getInstance()->canShowRandomPopAd())
+                _nativeAd = KivSDK::getInstance()->haveNativeAd();
             else
-                _nativeAd = KivSDK::isNativeWithNgs() && KivSDK::haveNativeAd();
+                _nativeAd = KivSDK::getInstance()->isNativeWithNgs() && KivSDK::getInstance()->haveNativeAd();
         }
         if (_nativeAd && img) img->setPositionY(win.height * 0.73f + 10);
         if (dialogPanel) {
@@ -122,7 +122,7 @@ void AlertDialog::createUI() {
         if (_btnOK) _btnOK->setVisible(!_isConfirm);
     }
     showFormAction(_root, "Panel_Game", "Img_Dialog", _nativeAd ? 0.9f : 1.0f);
-    if (_nativeAd) runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] { GTools::showNativeAd(1, false); })));
+    if (_nativeAd) runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] { GTools::getInstance()->showNativeAd(1, false); })));
 }
 
 void AlertDialog::onTouchButtonCallback(Ref* sender, TouchType type) {
@@ -143,6 +143,6 @@ void AlertDialog::close(bool report, bool rate) {
     RefPtr<AlertDialog> self(this);
     closeFormAction(_root, true, "Panel_Game", "Img_Dialog", [self, report, rate](Ref*) {
         if (report && self->_callback) self->_callback(static_cast<AlertDialogButtonEnum>(self->_result));
-        if (rate) KivSDK::comment();
+        if (rate) KivSDK::getInstance()->comment();
     });
 }

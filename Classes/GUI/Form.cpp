@@ -22,11 +22,11 @@ Form::Form(WINDOW_ID id) {
     _windowID = WINDOW_ID_NONE;
     _windowID = id;
     UIManager::getInstance()->createForm(id, this);
-    KivSDK::hideBannerAD();
+    KivSDK::getInstance()->hideBannerAD();
 }
 
 Form::~Form() {
-    UIManager::getInstance()->releaseForm(_windowID);
+    UIManager::getInstance()->releaseForm(_windowID, this);
     NotificationCenter::getInstance().removeAllObservers(this);
     if (_keyboardListener) {
         EventDispatcher::getInstance().removeEventListener(_keyboardListener);
@@ -38,11 +38,11 @@ Form::~Form() {
 bool Form::init() {
     if (!Layer::init()) return false;
     const Size win = Director::getInstance().getWinSize();
-    _bannerBg = LayerColor::create(Color4B(255, 255, 255, 255), win.width, static_cast<float>(KivSDK::getBannerHeight()));
+    _bannerBg = LayerColor::create(Color4B(255, 255, 255, 255), win.width, static_cast<float>(KivSDK::getInstance()->getBannerHeight()));
     _bannerBg->setAnchorPoint(Vec2(0, 0));
     _bannerBg->setPosition(0, 0);
     addChild(_bannerBg, 10);
-    if (KivSDK::isIOS()) _bannerBg->setVisible(false);
+    if (KivSDK::getInstance()->isIOS()) _bannerBg->setVisible(false);
     return true;
 }
 
@@ -59,7 +59,7 @@ void Form::onEnter() {
     }
     if (entryHidesBanner(_windowID)) {
         if (_bannerBg) _bannerBg->setVisible(false);
-        KivSDK::hideBannerAD();
+        KivSDK::getInstance()->hideBannerAD();
     }
 }
 
@@ -77,7 +77,7 @@ void Form::onKeyReleased(EventKeyboard::KeyCode key, Event* event) {
     if (key != EventKeyboard::KeyCode::KEY_BACK) return;
     if (event) event->stopPropagation();
     switch (backKeyActionFor(_windowID)) {
-        case BackKeyAction::ExitAd: KivSDK::exitAD(); break;
+        case BackKeyAction::ExitAd: KivSDK::getInstance()->exitAD(); break;
         case BackKeyAction::LeaveRequest: NotificationCenter::getInstance().postNotification("ENotify_Finish_GoBackMenu"); break;
         case BackKeyAction::Close: closeForm(nullptr); break;
         case BackKeyAction::None: break;
@@ -285,7 +285,7 @@ void Form::restoreAndDisableWidget(ui::Widget* widget, float seconds, float) {
 }
 
 void Form::addParticleOnWidget(const std::string& file, Node* widget) {
-    auto* p = ParticleSystemQuad::create(file);
+    auto* p = ParticleSystem::create(file);
     if (!p || !widget) return;
     widget->addChild(p, 10);
     p->setAutoRemoveOnFinish(true);
@@ -294,7 +294,7 @@ void Form::addParticleOnWidget(const std::string& file, Node* widget) {
 }
 
 void Form::addParticleOnNode(const std::string& file, Node* node, const Vec2& position, int z) {
-    auto* p = ParticleSystemQuad::create(file);
+    auto* p = ParticleSystem::create(file);
     if (!p || !node) return;
     node->addChild(p, z);
     p->setAutoRemoveOnFinish(true);
@@ -359,11 +359,11 @@ void Form::playItemEnterAnimation(Node*, Node* target, Node* item, std::function
                                      })));
 }
 
-void Form::showPopAD() { KivSDK::showPopAD(); }
-void Form::showBanner() { KivSDK::showBannerAD(); }
-void Form::hideBanner() { KivSDK::hideBannerAD(); }
+void Form::showPopAD() { KivSDK::getInstance()->showPopAD(); }
+void Form::showBanner() { KivSDK::getInstance()->showBannerAD(); }
+void Form::hideBanner() { KivSDK::getInstance()->hideBannerAD(); }
 void Form::setBannerBgVisible(bool visible) {
-    if (_bannerBg) _bannerBg->setVisible(KivSDK::isIOS() ? false : visible);
+    if (_bannerBg) _bannerBg->setVisible(KivSDK::getInstance()->isIOS() ? false : visible);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -384,7 +384,7 @@ void Form::removeUnlockTipsListenter() { NotificationCenter::getInstance().remov
 
 void Form::showRewardVideo(const std::string& rewardKey) {
     _videoKey = rewardKey;
-    KivSDK::playVideo();
+    KivSDK::getInstance()->playVideo();
 }
 
 void Form::watchVideoSuccess(Ref*) {
@@ -420,30 +420,30 @@ void Form::offerWallReward(Ref* amount) {
 }
 
 void Form::playMiniGame(bool showBannerOnLeave, std::function<void()> callback) {
-    KivSDK::hideOptAD();
-    KivSDK::hideBannerAD();
+    KivSDK::getInstance()->hideOptAD();
+    KivSDK::getInstance()->hideBannerAD();
     MiniGTools* mg = MiniGTools::getInstance();
     mg->isSoundEnabledHook = [] { return SoundManage::getInstance()->isSoundOn(); };
-    mg->isNativeAdLoadedHook = [] { return KivSDK::haveNativeAd(); };
+    mg->isNativeAdLoadedHook = [] { return KivSDK::getInstance()->haveNativeAd(); };
     mg->isShowAdLeaveGameHook = [showBannerOnLeave] { return showBannerOnLeave; };
-    mg->showNativeAdHook = [](const Rect& r) { GTools::showNativeWithRect(r, true); };
-    mg->hideNativeAdHook = [] { KivSDK::hideNativeAd(); };
-    mg->showLoadingNativeAdHook = [] { KivSDK::showNativeAdForLoading(); };
+    mg->showNativeAdHook = [](const Rect& r) { GTools::getInstance()->showNativeWithRect(r, true); };
+    mg->hideNativeAdHook = [] { KivSDK::getInstance()->hideNativeAd(); };
+    mg->showLoadingNativeAdHook = [] { KivSDK::getInstance()->showNativeAdForLoading(); };
     mg->showPop1Hook = [] {};
     mg->showPop2Hook = [] {};
-    mg->confirmPop2Hook = [] { GTools::endRandomPopAd(); };
+    mg->confirmPop2Hook = [] { GTools::getInstance()->endRandomPopAd(); };
     mg->showNormalPopAdHook = [] {};
-    mg->hidePopAdHook = [] { KivSDK::exitAD(); };
-    mg->hideBannerAdHook = [] { KivSDK::hideBannerAD(); };
+    mg->hidePopAdHook = [] { KivSDK::getInstance()->exitAD(); };
+    mg->hideBannerAdHook = [] { KivSDK::getInstance()->hideBannerAD(); };
     mg->isRejectPopAndNativeHook = [] { return false; };
-    mg->isShowRandomPopAvailableHook = [] { return GTools::canShowRandomPopAd(); };
+    mg->isShowRandomPopAvailableHook = [] { return GTools::getInstance()->canShowRandomPopAd(); };
     SoundManage::getInstance()->stopMusic();
     SoundManage::getInstance()->stopSound();
     Director::getInstance().pushScene(MiniGame::loadMiniGame(true));
     // The result step holds this window, so it is alive when the mini games come back.
     RefPtr<Form> self(this);
     mg->SetResultCallback([self, callback](int result) {
-        KivSDK::hideNativeAd();
+        KivSDK::getInstance()->hideNativeAd();
         if (result == MINI_GAME_RESULT_SUCCESS) {
             SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN,
                                                   SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0) + 30);
@@ -458,5 +458,5 @@ void Form::playMiniGame(bool showBannerOnLeave, std::function<void()> callback) 
             if (callback) callback();
         });
     });
-    KivSDK::showUmEvent("UMEVENT_MINIGAME");
+    KivSDK::getInstance()->showUmEvent("UMEVENT_MINIGAME");
 }

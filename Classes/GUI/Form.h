@@ -5,7 +5,7 @@
 #include <string>
 
 #include "GUI/GuiServices.h"
-#include "GUI/WindowID.h"
+#include "GUI/WindowRules.h"
 
 // Step time of delayShowNode.
 enum FORM_SHOW_SPEED : int {

@@ -137,9 +137,9 @@ void GameScene::finishLoading() {
     if (_guideForm) _guideForm->autoHideGuide();
     if (_isShowPopAd && _currentForm) _currentForm->showPopAD();
     if (row->bannerShown)
-        KivSDK::showBannerAD();
+        KivSDK::getInstance()->showBannerAD();
     else
-        KivSDK::hideBannerAD();
+        KivSDK::getInstance()->hideBannerAD();
     const Module* m = ItemList::getInstance()->getModuleByWindowID(id);
     if (m && m->IsUnlock && !Permission::getInstance()->getModulePermission(m->ID)) addLockForm();
 }
@@ -213,8 +213,8 @@ void GameSceneLoadingForm::createUI() {
     delayExecute(this, kLoadingTime, [this] { onTimer(); });
     Node* icon = _rootNode->getChildByName("Img_Icon");
     if (!icon) log("window %d: widget Img_Icon not found", _windowID);
-    if (KivSDK::haveNativeAd()) {
-        KivSDK::showNativeAdForLoading();
+    if (KivSDK::getInstance()->haveNativeAd()) {
+        KivSDK::getInstance()->showNativeAdForLoading();
         if (icon) {
             icon->setScale(0.5f);
             icon->setPositionY(getContentSize().height * 0.25f);
@@ -223,6 +223,6 @@ void GameSceneLoadingForm::createUI() {
 }
 
 void GameSceneLoadingForm::onTimer() {
-    KivSDK::hideNativeAd();
+    KivSDK::getInstance()->hideNativeAd();
     if (auto* gs = dynamic_cast<GameScene*>(getScene())) gs->finishLoading();
 }

@@ -106,9 +106,9 @@ int HallForm::windowOfModule(int module) {
 void HallForm::createUI() {
     _root = LayoutReader::createNode("ui/UI_Hall.csb");
     addChild(_root);
-    GTools::setWidgetZOrder(_root, "Img_Bg", 0);
-    GTools::setWidgetZOrder(_root, "Panel_Room", 1);
-    GTools::setWidgetZOrder(_root, "Img_House", 10);
+    GTools::getInstance()->setWidgetZOrder(_root, "Img_Bg", 0);
+    GTools::getInstance()->setWidgetZOrder(_root, "Panel_Room", 1);
+    GTools::getInstance()->setWidgetZOrder(_root, "Img_House", 10);
     _bgPanel = findWidget(_root, "Panel_Bg");
     _gamePanel = findWidget(_root, "Panel_Game");
     _touchPanel = findWidget(_root, "Panel_Touch");
@@ -276,7 +276,7 @@ void HallForm::playSceneAnimation(int kind) {
 void HallForm::nightStep() {
     playSceneAnimation(1);
     if (Node* study = getChildWidgetByName(_gamePanel, "Img_Room_0"))
-        addParticleOnNode(kStartEffect, this, GTools::toWorldPoint(study), 100);
+        addParticleOnNode(kStartEffect, this, GTools::getInstance()->toWorldPoint(study), 100);
     _timeline->clearLastFrameCallFunc();
     delayExecute(this, 0.5f, [this] {
         GameScene* gs = dynamic_cast<GameScene*>(getScene());
@@ -298,7 +298,7 @@ void HallForm::newDayStep() {
         std::vector<int> ids;
         while (ids.size() < 3) {
             int v = randomInt() % kModules + 1;
-            while (GTools::findValueInList(ids, v) != -1) v = randomInt() % kModules + 1;
+            while (GTools::getInstance()->findValueInList(ids, v) != -1) v = randomInt() % kModules + 1;
             ids.push_back(v);
         }
         char text[32];
@@ -330,7 +330,7 @@ void HallForm::onTouchModuleItemCallback(Ref* sender, TouchType type) {
             return;
         }
         if (_status == 1) {
-            addParticleOnNode(kStartEffect, this, GTools::toWorldPoint(panel), 100);
+            addParticleOnNode(kStartEffect, this, GTools::getInstance()->toWorldPoint(panel), 100);
             for (ui::Widget* p : _modulePanels)
                 if (p) p->setTouchEnabled(false);
             delayExecute(this, 0.5f, [this, k] { openRoom(k); });
@@ -414,7 +414,7 @@ void HallForm::onScheduleGuide(float) {
             if (mark && mark->isVisible()) candidates.push_back(mark);
     if (!candidates.empty())
         if (UIGuideForm* g = guide())
-            g->showIndicator(GTools::toWorldPoint(candidates[static_cast<size_t>(randomInt()) % candidates.size()]));
+            g->showIndicator(GTools::getInstance()->toWorldPoint(candidates[static_cast<size_t>(randomInt()) % candidates.size()]));
     unschedule(kGuideKey);
 }
 

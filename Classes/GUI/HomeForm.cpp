@@ -25,13 +25,13 @@ HomeForm::HomeForm() : Form(WINDOW_ID_HOME) { ResourceManager::getInstance()->lo
 
 HomeForm::~HomeForm() {
     ResourceManager::getInstance()->removeResourceByScene(3, true);
-    KivSDK::hideOptAD();
+    KivSDK::getInstance()->hideOptAD();
 }
 
 bool HomeForm::init() {
     if (!Form::init()) return false;
     createUI();
-    delayExecute(this, 0.5f, [] { KivSDK::showOnLoadAd(); });
+    delayExecute(this, 0.5f, [] { KivSDK::getInstance()->showOnLoadAd(); });
     return true;
 }
 
@@ -45,8 +45,8 @@ void HomeForm::createUI() {
     SoundManage::getInstance()->playMusic(1);
     _root = LayoutReader::createNode("ui/UI_Home.csb");
     addChild(_root, 4);
-    GTools::setWidgetZOrder(_root, "Img_Bg", 10);
-    GTools::setWidgetZOrder(_root, "Panel_Touch", 99);
+    GTools::getInstance()->setWidgetZOrder(_root, "Img_Bg", 10);
+    GTools::getInstance()->setWidgetZOrder(_root, "Panel_Touch", 99);
 
     _soundOn = findWidget(_root, "Btn_SoundOn");
     _soundOff = findWidget(_root, "Btn_SoundOff");
@@ -66,7 +66,7 @@ void HomeForm::createUI() {
     if (_moreGame) {
         _moreGame->setVisible(false);
         _moreGame->setPositionY(100);
-        if (KivSDK::canShowOptAD()) GTools::showOptAdWithRect(GTools::toWorldRect(_moreGame));
+        if (KivSDK::getInstance()->canShowOptAD()) GTools::getInstance()->showOptAdWithRect(GTools::getInstance()->toWorldRect(_moreGame));
     }
 
     _start = findWidget(_root, "Btn_StartGame");
@@ -142,7 +142,7 @@ void HomeForm::onClickToParenetsCallback(Ref* sender, TouchType type) {
         ButtonAction(w);
     } else if (type == TouchType::ENDED) {
         if (w) w->setScale(1.0f);
-        KivSDK::showParentsMail();
+        KivSDK::getInstance()->showParentsMail();
     } else if (type == TouchType::CANCELED && w) {
         w->setScale(1.0f);
     }
@@ -165,7 +165,7 @@ void HomeForm::onStartButton(TouchType type) {
         SoundManage::getInstance()->playSound(202);
     } else if (type == TouchType::ENDED) {
         _start->setTouchEnabled(false);
-        addParticleOnNode("effect/start/effect_start.plist", this, GTools::toWorldPoint(_start), 100);
+        addParticleOnNode("effect/start/effect_start.plist", this, GTools::getInstance()->toWorldPoint(_start), 100);
         delayExecute(this, kStartDelay, [] {
             if (GameScene* gs = GameScene::scene()) Director::getInstance().replaceScene(gs);
         });

@@ -60,7 +60,7 @@ void NavMenuForm::setupButton(const char* name, Node* panel, bool alignTop, bool
     ui::Widget* w = out;
     w->addTouchEventListener([this, w](Ref*, TouchType t) { onButton(w, t); });
     storeHome(w);
-    if (alignTop) GTools::layoutTop(w);
+    if (alignTop) GTools::getInstance()->layoutTop(w);
     if (!visible) w->setVisible(false);
 }
 
@@ -96,11 +96,11 @@ void NavMenuForm::createUI() {
     }
     int day = SaveManage::getInstance()->getIntSave(SAVE_ID_INT_GAME_DAYS, 0);
     writeDayText(day < 1 ? 1 : (day > 7 ? 7 : day));
-    if (KivSDK::isIOS() && _btnShop) _btnShop->setVisible(false);
+    if (KivSDK::getInstance()->isIOS() && _btnShop) _btnShop->setVisible(false);
 
     if (ui::Widget* gold = findWidget(_root, "Img_Gold")) {
         gold->addTouchEventListener([this, gold](Ref*, TouchType t) { onButton(gold, t); });
-        GTools::autoLayoutNode(gold, {4, 1, 0});
+        GTools::getInstance()->autoLayoutNode(gold, {4, 1, 0});
         _coinText = findWidgetAs<ui::TextBMFont>(gold, "Fnt_Gold");
     }
 
@@ -124,7 +124,7 @@ void NavMenuForm::createUI() {
                 }
             });
     }
-    if (ui::Widget* pos2 = findWidget(_root, "Img_AdPos2")) GTools::autoLayoutNode(pos2, {4, 0});
+    if (ui::Widget* pos2 = findWidget(_root, "Img_AdPos2")) GTools::getInstance()->autoLayoutNode(pos2, {4, 0});
     _videoAd = findWidget(_root, "Img_VideoAd");
     if (_videoAd) {
         ui::Widget* v = _videoAd;
@@ -135,15 +135,15 @@ void NavMenuForm::createUI() {
             } else if (t == TouchType::ENDED) {
                 delayEnableWidget(v, 0.5f);
                 delayExecute(this, 0.2f, [this] {
-                    KivSDK::playVideo();
+                    KivSDK::getInstance()->playVideo();
                     playVideoAvailableCheck();
-                    KivSDK::showUmEvent("UMEVENT_GIFT");
+                    KivSDK::getInstance()->showUmEvent("UMEVENT_GIFT");
                 });
             }
         });
-        GTools::autoLayoutNode(v, {4, 0});
+        GTools::getInstance()->autoLayoutNode(v, {4, 0});
         storeHome(v);
-        if (KivSDK::isIOS()) v->setVisible(false);
+        if (KivSDK::getInstance()->isIOS()) v->setVisible(false);
     }
     _videoReward = findWidget(_root, "Img_VideoReward");
     if (_videoReward) {
@@ -186,7 +186,7 @@ void NavMenuForm::onButton(ui::Widget* w, TouchType t) {
             sm->playSound(11);
         } else {
             delayEnableWidget(w, 0.5f);
-            if (!KivSDK::isPhone())
+            if (!KivSDK::getInstance()->isPhone())
                 delayExecute(this, 0.5f, [] {
                     if (GameScene* scene = GameScene::running())
                         if (Form* reward = WindowMakers::make(WINDOW_ID_REWARD)) scene->addPopLayer(reward, 10);
@@ -210,7 +210,7 @@ void NavMenuForm::onButton(ui::Widget* w, TouchType t) {
         delayExecute(w, 0.5f, [this] { goBackFrom(nullptr); });
     } else if (w == _btnHome) {
         delayExecute(w, 0.5f, [] {
-            KivSDK::hideNativeAd();
+            KivSDK::getInstance()->hideNativeAd();
             Director::getInstance().replaceScene(HomeForm::scene());
         });
     } else if (w == _btnCapture) {
@@ -250,7 +250,7 @@ void NavMenuForm::showMenu() {
     const Vec2 p = _btnOpen->getPosition();
     const bool on = SoundManage::getInstance()->isSoundOn();
     if (_btnHome) menuItemMoveTo(_btnHome, Vec2(p.x + 110, p.y), false, true, true);
-    if (_btnShop && !KivSDK::isPhone()) menuItemMoveTo(_btnShop, Vec2(p.x + 220, p.y), false, true, true);
+    if (_btnShop && !KivSDK::getInstance()->isPhone()) menuItemMoveTo(_btnShop, Vec2(p.x + 220, p.y), false, true, true);
     if (_btnSoundOn) menuItemMoveTo(_btnSoundOn, Vec2(p.x, p.y - 110), false, on, true);
     if (_btnSoundOff) menuItemMoveTo(_btnSoundOff, Vec2(p.x, p.y - 110), false, !on, true);
     if (_btnCapture) menuItemMoveTo(_btnCapture, Vec2(p.x, p.y - 220), true, true, true);
@@ -265,7 +265,7 @@ void NavMenuForm::hideMenu() {
     _isMoving = true;
     const Vec2 p = _btnOpen->getPosition();
     if (_btnHome) menuItemMoveTo(_btnHome, p, true, false, false);
-    if (_btnShop && !KivSDK::isPhone()) menuItemMoveTo(_btnShop, p, true, false, false);
+    if (_btnShop && !KivSDK::getInstance()->isPhone()) menuItemMoveTo(_btnShop, p, true, false, false);
     if (_btnSoundOn) menuItemMoveTo(_btnSoundOn, p, true, false, false);
     if (_btnSoundOff) menuItemMoveTo(_btnSoundOff, p, true, false, false);
     if (_btnCapture) menuItemMoveTo(_btnCapture, _btnCapture->getPosition(), true, false, false);
@@ -294,7 +294,7 @@ void NavMenuForm::restoreDefualtStatus() {
     if (_btnClose) _btnClose->setVisible(false);
     for (ui::Widget* w : {_btnHome, _btnShop, _btnSoundOn, _btnSoundOff, _btnCapture}) {
         if (!w) continue;
-        if (w == _btnShop && KivSDK::isPhone()) {
+        if (w == _btnShop && KivSDK::getInstance()->isPhone()) {
             w->setVisible(false);
             continue;
         }
@@ -365,7 +365,7 @@ void NavMenuForm::showShopForm(Ref*) {
     if (!reward || !gs) return;
     reward->setOwnerForm(getOwnerForm());
     gs->addPopLayer(reward, 10);
-    KivSDK::hideOptAD();
+    KivSDK::getInstance()->hideOptAD();
 }
 
 void NavMenuForm::showCaptureForm(Ref*) {
@@ -401,7 +401,7 @@ void NavMenuForm::goBackFrom(Ref*) {
 void NavMenuForm::onGameExitHallCallback(AlertDialogButtonEnum b) {
     if (b != ALERT_BUTTON_YES) return;
     Director::getInstance().replaceScene(HomeForm::scene());
-    KivSDK::hideNativeAd();
+    KivSDK::getInstance()->hideNativeAd();
 }
 
 void NavMenuForm::onStudyRoomExitCallback(AlertDialogButtonEnum b) {
@@ -427,7 +427,7 @@ void NavMenuForm::onDailyTaskTouchCallback(Ref*) {
     _popLayer->ignoreContentAdaptWithSize(false);
     _popLayer->setContentSize(Director::getInstance().getWinSize());
     addChild(_popLayer, 10);
-    const Vec2 from = _calendar ? GTools::toWorldPoint(_calendar) : Vec2::ZERO;
+    const Vec2 from = _calendar ? GTools::getInstance()->toWorldPoint(_calendar) : Vec2::ZERO;
     RefPtr<NavMenuForm> self(this);
     Node* board = WindowMakers::makeDailyTaskBoard
                       ? WindowMakers::makeDailyTaskBoard([self](bool allDone) { self->onClseDailyTaskCallback(allDone); }, from)
@@ -482,13 +482,13 @@ void NavMenuForm::playAdRewardCheck() {
 }
 
 void NavMenuForm::offerStep() {
-    const int now = GTools::currentMachineTime();
+    const int now = GTools::getInstance()->currentMachineTime();
     if (now - _lastOfferTime < 40) return;
     _lastOfferTime = now;
     _adBlock->removeChildByTag(kOfferTag);
     _adBlock->setVisible(true);
     _adBlock->setTag(_nextOfferKind);
-    if (KivSDK::isPhone()) _nextOfferKind = 1;
+    if (KivSDK::getInstance()->isPhone()) _nextOfferKind = 1;
     std::string enter, stand;
     if (_nextOfferKind == 1) {
         enter = "xiaoyouxi_chuxian";
@@ -508,7 +508,7 @@ void NavMenuForm::offerStep() {
     anim->setPosition(s.width / 2, s.height / 2);
     _adBlock->addChild(anim, 1, kOfferTag);
     _nextOfferKind += 1;
-    if (KivSDK::isIOS())
+    if (KivSDK::getInstance()->isIOS())
         _nextOfferKind = 1;
     else if (_nextOfferKind >= 2)
         _nextOfferKind = 0;
@@ -556,7 +556,7 @@ void NavMenuForm::playVideoAvailableCheck() {
     if (_videoReward) _videoReward->setVisible(false);
     ui::Widget* v = _videoAd;
     _videoAd->runAction(RepeatForever::create(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this, v] {
-                                                                   if (!KivSDK::canPlayVideo()) return;
+                                                                   if (!KivSDK::getInstance()->canPlayVideo()) return;
                                                                    v->stopAllActions();
                                                                    if (_videoReward) _videoReward->setVisible(true);
                                                                }))));

@@ -120,7 +120,7 @@ Vec2 MiniGTools::toWorldPoint(Node* node) {
     return p ? p->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
-int MiniGTools::getBannerHeight() { return KivSDK::getBannerHeight(); }
+int MiniGTools::getBannerHeight() { return KivSDK::getInstance()->getBannerHeight(); }
 
 void MiniGTools::delayEnableWidget(ui::Widget* widget) {
     if (!widget) return;

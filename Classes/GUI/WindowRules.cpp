@@ -1,4 +1,4 @@
-#include "GUI/WindowID.h"
+#include "GUI/WindowRules.h"
 
 BackKeyAction backKeyActionFor(int id) {
     switch (id) {
