@@ -281,8 +281,7 @@ void EventDispatcher::dispatchTouchEnd(EventTouch::EventCode code) {
 
 void EventDispatcher::handleKey(EventKeyboard::KeyCode key, bool pressed) {
     if (!_enabled) return;
-    if (key == EventKeyboard::KeyCode::KEY_ESCAPE || key == EventKeyboard::KeyCode::KEY_BACKSPACE)
-        key = EventKeyboard::KeyCode::KEY_BACK;
+    key = EventKeyboard::mapHostKey(key);
     _lastKeyStopper = nullptr;
     _lastKeyStopped = false;
     EventKeyboard event(key, pressed);

@@ -25,3 +25,4 @@
 #include "engine/store.h"
 #include "engine/test_host.h"
 #include "engine/texture.h"
+#include "engine/ui.h"

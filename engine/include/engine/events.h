@@ -81,6 +81,10 @@ public:
         KEY_LEFT_ARROW, KEY_RIGHT_ARROW, KEY_UP_ARROW, KEY_DOWN_ARROW
     };
     EventKeyboard(KeyCode k, bool pressed) : Event(Type::KEYBOARD), _key(k), _pressed(pressed) {}
+    // The key the game sees for a host key: Escape and Backspace are the back key.
+    static KeyCode mapHostKey(KeyCode k) {
+        return k == KeyCode::KEY_ESCAPE || k == KeyCode::KEY_BACKSPACE ? KeyCode::KEY_BACK : k;
+    }
     KeyCode getKeyCode() const { return _key; }
     bool isPressed() const { return _pressed; }
 

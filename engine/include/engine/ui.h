@@ -74,10 +74,10 @@ public:
 
     // --- size ---
     // true (the default for pictures and text): the content size follows the picture or the text.
-    // false: the size set with setContentSize stays, and the picture is stretched to it.
+    // false: the custom size stays, and the picture is stretched to it (text wraps in it).
     virtual void ignoreContentAdaptWithSize(bool ignore);
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
-    // Sets the custom size; while the size follows the content it is kept for later.
+    // Gives the widget a custom size (and so stops it following its content).
     void setContentSize(const Size& size) override;
     const Size& getCustomSize() const { return _customSize; }
     // Size of what the widget shows before any custom size (picture or text size).
@@ -161,10 +161,9 @@ public:
     void setTitleColor(const Color3B& color);
     Label* getTitleRenderer() const { return _title; }
 
-    // The picture shown now: 0 normal, 1 pressed, 2 disabled.
+    // The picture shown now: 0 normal, 1 pressed, 2 disabled (a button without a pressed or
+    // disabled picture shows its normal one, grey when disabled).
     int getDisplayState() const { return _state; }
-    // A button with no pressed picture scales its normal picture by this while pressed (default 1.1).
-    void setZoomScale(float s) { _zoomScale = s; }
 
     Size getVirtualRendererSize() const override;
     const char* typeName() const override { return "Button"; }
@@ -174,7 +173,6 @@ protected:
     void copySpecialProperties(const Widget* w) override;
     void onSizeChanged() override;
     void onPressStateChanged() override;
-    void setEnabled(bool enabled) override;
 
 private:
     void loadInto(Sprite* s, std::string& slot, TextureResType& slotType, const std::string& file,
@@ -188,7 +186,6 @@ private:
     std::string _normalFile, _pressedFile, _disabledFile;
     TextureResType _normalType = TextureResType::LOCAL, _pressedType = TextureResType::LOCAL,
                    _disabledType = TextureResType::LOCAL;
-    float _zoomScale = 1.1f;
     int _state = 0;
 };
 
@@ -256,8 +253,8 @@ private:
     Label* _label = nullptr;
 };
 
-// Text in a bitmap font. Our bitmap fonts are drawn with the fallback TrueType font at the size
-// the font file names (24 when it gives none); the file name is kept for copies and tools.
+// Text in a bitmap font. There is no bitmap-font renderer: the text is drawn with the fallback
+// TrueType font at size 24 (the node's scale sizes it); the file name is kept for copies and tools.
 class TextBMFont : public Widget {
 public:
     static TextBMFont* create();
@@ -369,6 +366,11 @@ public:
     void setItemsMargin(float m) { _margin = m; }
     float getItemsMargin() const { return _margin; }
 
+    using Layout::addChild;
+    void addChild(Node* child, int localZOrder) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
     const char* typeName() const override { return "ListView"; }
 
 protected:
@@ -376,6 +378,7 @@ protected:
     void copySpecialProperties(const Widget* w) override;
 
 private:
+    std::vector<Widget*> _items;  // children, not owned
     float _margin = 0;
 };
 

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/director.h"
 #include "engine/image.h"
 #include "engine/log.h"
@@ -148,6 +152,42 @@ struct SpanJob {
 
 namespace {
 
+inline int64_t floorDiv(int64_t num, int64_t den) {
+    int64_t q = num / den, r = num % den;
+    return (r != 0 && ((r < 0) != (den < 0))) ? q - 1 : q;
+}
+
+// Narrows [first, last) to the steps i whose position P + i * dP (16.16) lies in [lo, hi).
+void narrowSteps(int64_t P, int64_t dP, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
+    if (dP == 0) {
+        if (P < lo || P >= hi) last = first;
+        return;
+    }
+    int64_t a, b;  // a <= i < b
+    if (dP > 0) {
+        a = -floorDiv(P - lo, dP);      // ceil((lo - P) / dP)
+        b = -floorDiv(P - hi, dP);      // ceil((hi - P) / dP)
+    } else {
+        a = floorDiv(P - hi, -dP) + 1;  // first i with P + i dP < hi
+        b = floorDiv(P - lo, -dP) + 1;  // last i with P + i dP >= lo, plus one
+    }
+    first = std::max(first, a);
+    last = std::min(last, b);
+}
+
+// Spreads a pixel's four channels into 16-bit lanes: R, B, G, A from the low end.
+inline uint64_t spread(uint32_t p) {
+    return (uint64_t)(p & 0x00FF00FFu) | ((uint64_t)((p >> 8) & 0x00FF00FFu) << 32);
+}
+
+// Weighted sum of four texels, weights summing to 256, rounded down per channel.
+inline uint32_t mix4(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy) {
+    const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+    const uint64_t s = spread(p00) * w00 + spread(p01) * w01 + spread(p10) * w10 + spread(p11) * w11;
+    const uint64_t m = (s >> 8) & 0x00FF00FF00FF00FFull;
+    return (uint32_t)m | ((uint32_t)(m >> 32) << 8);
+}
+
 // Texels of a span, premultiplied, into out[0..n).
 void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
     const double cx = x0 + 0.5, cy = y + 0.5;
@@ -156,67 +196,91 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
     const int64_t dU = j.dU, dV = j.dV;
     const int rx0 = j.rx0, ry0 = j.ry0, rxm = j.rx1 - 1, rym = j.ry1 - 1;
     const uint32_t* tex = j.tex;
-    const int stride = j.texStride;
-    const int64_t last = n - 1;
-    if (!j.bilinear) {
-        int64_t uEnd = U + dU * last, vEnd = V + dV * last;
-        bool inside = std::min(U, uEnd) >> 16 >= rx0 && std::max(U, uEnd) >> 16 <= rxm &&
-                      std::min(V, vEnd) >> 16 >= ry0 && std::max(V, vEnd) >> 16 <= rym;
-        if (inside && dV == 0) {
-            const uint32_t* row = tex + (size_t)(V >> 16) * stride;
+    const size_t stride = (size_t)j.texStride;
+
+    auto nearestClamped = [&](int64_t u, int64_t v) {
+        int tx = (int)std::clamp<int64_t>(u >> 16, rx0, rxm);
+        int ty = (int)std::clamp<int64_t>(v >> 16, ry0, rym);
+        return tex[(size_t)ty * stride + tx];
+    };
+
+    bool exact = !j.bilinear;
+    if (j.bilinear) {
+        // Positions relative to texel centres, rounded to 1/256 texel.
+        U -= 0x8000 - 0x80;
+        V -= 0x8000 - 0x80;
+        // Whole steps landing on texel centres: the nearest texel is exact.
+        exact = (U & 0xFF00) == 0 && (V & 0xFF00) == 0 && (((dU | dV) & 0xFFFF) == 0 || n == 1);
+    }
+    if (exact) {
+        int64_t a = 0, b = n;
+        narrowSteps(U, dU, (int64_t)rx0 << 16, (int64_t)(rxm + 1) << 16, a, b);
+        narrowSteps(V, dV, (int64_t)ry0 << 16, (int64_t)(rym + 1) << 16, a, b);
+        if (b < a) b = a;
+        int i = 0;
+        for (; i < a; ++i) out[i] = nearestClamped(U + dU * i, V + dV * i);
+        if (dV == 0 && i < b) {
+            const uint32_t* row = tex + (size_t)((V + dV * i) >> 16) * stride;
+            int64_t u = U + dU * i;
             if (dU == 65536) {
-                memcpy(out, row + (U >> 16), (size_t)n * 4);
-                return;
+                memcpy(out + i, row + (u >> 16), (size_t)(b - i) * 4);
+                i = (int)b;
+            } else {
+                for (; i < b; ++i, u += dU) out[i] = row[u >> 16];
             }
-            for (int i = 0; i < n; ++i, U += dU) out[i] = row[U >> 16];
-            return;
+        } else {
+            int64_t u = U + dU * i, v = V + dV * i;
+            for (; i < b; ++i, u += dU, v += dV) out[i] = tex[(size_t)(v >> 16) * stride + (size_t)(u >> 16)];
         }
-        for (int i = 0; i < n; ++i, U += dU, V += dV) {
-            int tx = (int)std::clamp<int64_t>(U >> 16, rx0, rxm);
-            int ty = (int)std::clamp<int64_t>(V >> 16, ry0, rym);
-            out[i] = tex[(size_t)ty * stride + tx];
-        }
+        for (; i < n; ++i) out[i] = nearestClamped(U + dU * i, V + dV * i);
         return;
     }
-    // Bilinear: positions relative to texel centres, rounded to 1/256 texel.
-    U -= 0x8000 - 0x80;
-    V -= 0x8000 - 0x80;
-    int64_t uEnd = U + dU * last, vEnd = V + dV * last;
-    // Whole steps with no fraction: the nearest texel is exact.
-    if ((U & 0xFF00) == 0 && (V & 0xFF00) == 0 && (dU & 0xFF00) == 0 && (dV & 0xFF00) == 0 &&
-        ((dU & 0xFF) == 0 || n == 1) && ((dV & 0xFF) == 0 || n == 1)) {
-        bool inside = std::min(U, uEnd) >> 16 >= rx0 && std::max(U, uEnd) >> 16 <= rxm &&
-                      std::min(V, vEnd) >> 16 >= ry0 && std::max(V, vEnd) >> 16 <= rym;
-        if (inside && dV == 0 && dU == 65536) {
-            memcpy(out, tex + (size_t)(V >> 16) * stride + (U >> 16), (size_t)n * 4);
-            return;
-        }
-        for (int i = 0; i < n; ++i, U += dU, V += dV) {
-            int tx = (int)std::clamp<int64_t>(U >> 16, rx0, rxm);
-            int ty = (int)std::clamp<int64_t>(V >> 16, ry0, rym);
-            out[i] = tex[(size_t)ty * stride + tx];
-        }
-        return;
-    }
-    bool inside = std::min(U, uEnd) >> 16 >= rx0 && (std::max(U, uEnd) >> 16) + 1 <= rxm &&
-                  std::min(V, vEnd) >> 16 >= ry0 && (std::max(V, vEnd) >> 16) + 1 <= rym;
-    if (inside) {
-        for (int i = 0; i < n; ++i, U += dU, V += dV) {
-            const uint32_t* p = tex + (size_t)(V >> 16) * stride + (U >> 16);
-            uint32_t fx = (uint32_t)(U >> 8) & 0xFF, fy = (uint32_t)(V >> 8) & 0xFF;
-            out[i] = pixel::lerp(pixel::lerp(p[0], p[1], fx), pixel::lerp(p[stride], p[stride + 1], fx), fy);
-        }
-        return;
-    }
-    for (int i = 0; i < n; ++i, U += dU, V += dV) {
-        int64_t xi = U >> 16, yi = V >> 16;
+
+    auto bilinearClamped = [&](int64_t u, int64_t v) {
+        int64_t xi = u >> 16, yi = v >> 16;
         int xa = (int)std::clamp<int64_t>(xi, rx0, rxm), xb = (int)std::clamp<int64_t>(xi + 1, rx0, rxm);
         int ya = (int)std::clamp<int64_t>(yi, ry0, rym), yb = (int)std::clamp<int64_t>(yi + 1, ry0, rym);
         const uint32_t* ra = tex + (size_t)ya * stride;
         const uint32_t* rb = tex + (size_t)yb * stride;
-        uint32_t fx = (uint32_t)(U >> 8) & 0xFF, fy = (uint32_t)(V >> 8) & 0xFF;
-        out[i] = pixel::lerp(pixel::lerp(ra[xa], ra[xb], fx), pixel::lerp(rb[xa], rb[xb], fx), fy);
+        return mix4(ra[xa], ra[xb], rb[xa], rb[xb], (uint32_t)(u >> 8) & 0xFF, (uint32_t)(v >> 8) & 0xFF);
+    };
+    // Steps whose four texels all lie inside the rectangle need no clamping.
+    int64_t a = 0, b = n;
+    narrowSteps(U, dU, (int64_t)rx0 << 16, (int64_t)rxm << 16, a, b);
+    narrowSteps(V, dV, (int64_t)ry0 << 16, (int64_t)rym << 16, a, b);
+    if (b < a) b = a;
+    int i = 0;
+    for (; i < a; ++i) out[i] = bilinearClamped(U + dU * i, V + dV * i);
+    {
+        int64_t u = U + dU * i, v = V + dV * i;
+#if defined(__SSE2__)
+        // The same sums as mix4, in 16-bit lanes.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i < b; ++i, u += dU, v += dV) {
+            const uint32_t* p = tex + (size_t)(v >> 16) * stride + (size_t)(u >> 16);
+            const uint32_t fx = (uint32_t)(u >> 8) & 0xFF, fy = (uint32_t)(v >> 8) & 0xFF;
+            const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+            const __m128i w = _mm_unpacklo_epi16(_mm_cvtsi32_si128((int)(w00 | (w01 << 16))),
+                                                 _mm_cvtsi32_si128((int)(w00 | (w01 << 16))));
+            const __m128i wb = _mm_unpacklo_epi16(_mm_cvtsi32_si128((int)(w10 | (w11 << 16))),
+                                                  _mm_cvtsi32_si128((int)(w10 | (w11 << 16))));
+            const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+            const __m128i bot =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+            __m128i sum = _mm_add_epi16(_mm_mullo_epi16(top, _mm_unpacklo_epi32(w, w)),
+                                        _mm_mullo_epi16(bot, _mm_unpacklo_epi32(wb, wb)));
+            sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+            sum = _mm_srli_epi16(sum, 8);
+            out[i] = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+        }
+#else
+        for (; i < b; ++i, u += dU, v += dV) {
+            const uint32_t* p = tex + (size_t)(v >> 16) * stride + (size_t)(u >> 16);
+            out[i] = mix4(p[0], p[1], p[stride], p[stride + 1], (uint32_t)(u >> 8) & 0xFF, (uint32_t)(v >> 8) & 0xFF);
+        }
+#endif
     }
+    for (; i < n; ++i) out[i] = bilinearClamped(U + dU * i, V + dV * i);
 }
 
 void modulateRow(const SpanJob& j, uint32_t* buf, int n) {

@@ -1,0 +1,103 @@
+// The same 200-sprite scene (mixed sizes, rotations, alpha) at 640x960, drawn by our software
+// renderer and by SDL2's software renderer on a surface, in one run; prints the time ratio.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "render_scene.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 640, kH = 960, kSprites = 200;
+
+void BM_Ours200Sprites(benchmark::State& state) {
+    std::vector<Texture*> textures;
+    for (const auto& pic : benchscene::kPictures) {
+        Texture* t = benchscene::makeTexture(pic);
+        t->retain();
+        textures.push_back(t);
+    }
+    Scene* scene = benchscene::buildScene(benchscene::mixedLayout(kSprites, 42), textures);
+    AutoreleasePool::instance().drain();
+    Renderer renderer(kW, kH, 1, 1);
+    for (auto _ : state) {
+        renderer.renderScene(scene);
+        benchmark::DoNotOptimize(renderer.getPixels());
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpx_drawn"] = (double)renderer.getPixelsTouched() / 1e6;
+    scene->release();
+    for (Texture* t : textures) t->release();
+}
+BENCHMARK(BM_Ours200Sprites)->Unit(benchmark::kMillisecond);
+
+void BM_Sdl200Sprites(benchmark::State& state) {
+    SDL_Init(0);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (!renderer) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    std::vector<std::vector<uint8_t>> pixels;
+    std::vector<SDL_Texture*> textures;
+    for (const auto& pic : benchscene::kPictures) {
+        pixels.push_back(benchscene::makePicture(pic.kind, pic.w, pic.h));
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.back().data(), pic.w, pic.h, 32, pic.w * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_FreeSurface(s);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        textures.push_back(t);
+    }
+    const auto layout = benchscene::mixedLayout(kSprites, 42);
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (const auto& p : layout) {
+            const auto& pic = benchscene::kPictures[p.picture];
+            const float w = pic.w * p.scale, h = pic.h * p.scale;
+            SDL_FRect dst{p.x - w / 2, (kH - p.y) - h / 2, w, h};
+            SDL_Texture* t = textures[(size_t)p.picture];
+            SDL_SetTextureAlphaMod(t, p.opacity);
+            SDL_RenderCopyExF(renderer, t, nullptr, &dst, p.rotation, nullptr, SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(renderer);
+        benchmark::DoNotOptimize(target->pixels);
+        benchmark::ClobberMemory();
+    }
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+BENCHMARK(BM_Sdl200Sprites)->Unit(benchmark::kMillisecond);
+
+// Prints the usual table, then the ratio of the two runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ours = reporter.times.find("BM_Ours200Sprites"), sdl = reporter.times.find("BM_Sdl200Sprites");
+    if (ours != reporter.times.end() && sdl != reporter.times.end() && sdl->second > 0)
+        std::printf("ours / SDL2 software renderer: %.3f (target at most 0.5)\n", ours->second / sdl->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,99 @@
+// Shared test pictures and sprite layouts for the renderer benchmarks.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/image.h"
+#include "engine/renderer.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
+
+namespace benchscene {
+
+// A picture of w x h straight RGBA pixels. Kinds: 0 opaque gradient, 1 soft disc,
+// 2 half-transparent panel with an opaque frame, 3 opaque stripes.
+inline std::vector<uint8_t> makePicture(int kind, int w, int h) {
+    std::vector<uint8_t> px((size_t)w * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[((size_t)y * w + x) * 4];
+            p[0] = (uint8_t)(x * 255 / std::max(1, w - 1));
+            p[1] = (uint8_t)(y * 255 / std::max(1, h - 1));
+            p[2] = (uint8_t)(90 + 40 * kind);
+            p[3] = 255;
+            if (kind == 1) {
+                const double dx = (x + 0.5) / w - 0.5, dy = (y + 0.5) / h - 0.5;
+                const double r = std::sqrt(dx * dx + dy * dy) * 2;
+                p[3] = (uint8_t)(r >= 1 ? 0 : (r < 0.7 ? 255 : (1 - r) / 0.3 * 255));
+            } else if (kind == 2) {
+                const bool frame = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
+                p[3] = frame ? 255 : 128;
+            } else if (kind == 3) {
+                p[0] = p[1] = (uint8_t)(((x / 6) & 1) ? 230 : 40);
+            }
+        }
+    }
+    return px;
+}
+
+struct Picture {
+    int kind, w, h;
+};
+inline const Picture kPictures[4] = {{0, 64, 64}, {1, 128, 128}, {2, 200, 120}, {3, 32, 48}};
+
+// One sprite of a layout: picture index, centre (design units, y up), scale, rotation
+// (degrees clockwise) and opacity.
+struct Placement {
+    int picture;
+    float x, y, scale, rotation;
+    uint8_t opacity;
+};
+
+inline uint32_t lcg(uint32_t& s) {
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+}
+
+// `n` sprites spread over 640 x 960: mixed sizes (scale 0.5 to 2), three in four rotated, one in
+// three at half opacity.
+inline std::vector<Placement> mixedLayout(int n, uint32_t seed) {
+    std::vector<Placement> out;
+    uint32_t s = seed;
+    for (int i = 0; i < n; ++i) {
+        Placement p;
+        p.picture = (int)(lcg(s) % 4);
+        p.x = (float)(lcg(s) % 640);
+        p.y = (float)(lcg(s) % 960);
+        p.scale = 0.5f + (float)(lcg(s) % 1000) / 1000.0f * 1.5f;
+        p.rotation = (i % 4 == 3) ? 0.0f : (float)(lcg(s) % 3600) / 10.0f;
+        p.opacity = (i % 3 == 2) ? 128 : 255;
+        out.push_back(p);
+    }
+    return out;
+}
+
+inline engine::Texture* makeTexture(const Picture& pic) {
+    std::vector<uint8_t> px = makePicture(pic.kind, pic.w, pic.h);
+    engine::Image img;
+    img.initWithRawData(px.data(), pic.w, pic.h);
+    return engine::Texture::createWithImage(img);
+}
+
+// A scene holding the layout's sprites (children of the returned, retained scene).
+inline engine::Scene* buildScene(const std::vector<Placement>& layout, std::vector<engine::Texture*>& textures) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    for (const Placement& p : layout) {
+        engine::Sprite* s = engine::Sprite::createWithTexture(textures[(size_t)p.picture]);
+        s->setPosition(p.x, p.y);
+        s->setScale(p.scale);
+        s->setRotation(p.rotation);
+        s->setOpacity(p.opacity);
+        scene->addChild(s);
+    }
+    return scene;
+}
+
+}  // namespace benchscene
