@@ -5,6 +5,22 @@
 #include "Entity/SoundList.h"
 #include "engine/audio.h"
 
+#if !__has_include("engine/timeline.h")
+// Nothing makes a timeline until the real one exists.
+namespace engine {
+Timeline* Timeline::createFromFile(const std::string&) { return nullptr; }
+void Timeline::gotoFrameAndPause(int) {}
+void Timeline::play(const std::string&, bool) {}
+bool Timeline::isPlaying() const { return false; }
+int Timeline::getCurrentFrame() const { return 0; }
+void Timeline::setLastFrameCallFunc(std::function<void()>) {}
+void Timeline::clearLastFrameCallFunc() {}
+void Timeline::setFrameEventCallFunc(std::function<void(const std::string&, Node*)>) {}
+void Timeline::clearFrameEventCallFunc() {}
+bool Timeline::isAnimationInfoExists(const std::string&) const { return false; }
+}  // namespace engine
+#endif
+
 namespace itemsvc {
 
 namespace {
