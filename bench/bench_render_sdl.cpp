@@ -3,10 +3,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
-
 #include "render_scene.h"
 
 using namespace engine;
@@ -77,27 +73,14 @@ void BM_Sdl200Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_Sdl200Sprites)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, then the ratio of the two runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    benchscene::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ours = reporter.times.find("BM_Ours200Sprites"), sdl = reporter.times.find("BM_Sdl200Sprites");
-    if (ours != reporter.times.end() && sdl != reporter.times.end() && sdl->second > 0)
-        std::printf("ours / SDL2 software renderer: %.3f (target at most 0.5)\n", ours->second / sdl->second);
+    reporter.printRatio("BM_Ours200Sprites", "BM_Sdl200Sprites", "ours / SDL2 software renderer (target at most 0.5)");
     benchmark::Shutdown();
     return 0;
 }

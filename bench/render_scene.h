@@ -1,7 +1,12 @@
 // Shared test pictures and sprite layouts for the renderer benchmarks.
 #pragma once
 #include <cmath>
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -95,5 +100,20 @@ inline engine::Scene* buildScene(const std::vector<Placement>& layout, std::vect
     }
     return scene;
 }
+
+// Prints the usual table and keeps each run's real time for ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatio(const std::string& a, const std::string& b, const char* text) const {
+        auto x = times.find(a), y = times.find(b);
+        if (x != times.end() && y != times.end() && y->second > 0) std::printf("%s: %.3f\n", text, x->second / y->second);
+    }
+    std::map<std::string, double> times;
+};
 
 }  // namespace benchscene

@@ -169,8 +169,9 @@ public:
     bool hasEventListenersForTarget(Node* node) const;
     size_t getListenerCount() const { return _listeners.size(); }
 
-    // Nothing is dispatched while disabled.
-    void setEnabled(bool e) { _enabled = e; }
+    // Nothing is dispatched while disabled. Disabling drops the touch in progress: its claimers
+    // get nothing further, and the next touch after enabling is a new one.
+    void setEnabled(bool e);
     bool isEnabled() const { return _enabled; }
 
     // Host input. `view` is in view coordinates (design units, origin top left).
@@ -199,6 +200,7 @@ private:
     // Listeners of one type in dispatch order, retained (the caller releases).
     std::vector<EventListener*> ordered(EventListener::Type type);
     void dispatchTouchEnd(EventTouch::EventCode code);
+    void dropTouch();
 
     std::vector<EventListener*> _listeners;  // registration order
     std::unordered_map<Node*, std::vector<EventListener*>> _byNode;

@@ -16,6 +16,16 @@ class Label : public Node {
 public:
     // Font used when a font file cannot be found.
     static constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Replaces the fallback font ("" restores kFallbackFont). Labels built afterwards use it; when
+    // no font can be opened at all a label shows a checker box the size of its text.
+    static void setFallbackFont(const std::string& path);
+    static const std::string& getFallbackFont();
+
+    // The font file a name stands for: found through the search path, else the free font that
+    // stands in for it (docs/formats.md, "Fonts"); "" when there is neither.
+    static std::string fontPathFor(const std::string& fontFile);
+    // The stand-in for a font name ("" when the name has none).
+    static std::string standInFont(const std::string& fontFile);
 
     static Label* create();
     // `fontFile` is found through the search path; a missing one gives a log line and the fallback
@@ -59,7 +69,7 @@ public:
     void setMaxLineWidth(float width) { setWidth(width); }
     // Lines after wrapping.
     int getStringNumLines() const { return _lines; }
-    // True when no font could be loaded (the label draws nothing).
+    // True when no font could be loaded (the label shows a checker box instead of its text).
     bool hasFontError() const { return _fontError; }
 
     void setBlendFunc(const BlendFunc& b) { _blend = b; }

@@ -155,4 +155,11 @@ private:
     uint64_t _pixelsTouched = 0;
 };
 
+// The running scene as it looks now: drawn through the director's renderer when it has one (its
+// frame then holds the picture), otherwise through a renderer the size of the director's frame.
+// False, with a log line, when no scene is running.
+bool captureScreen(Image& out);
+// captureScreen written to a PNG (or, by extension, a JPEG without alpha); parent folders are made.
+bool saveScreenshot(const std::string& path);
+
 }  // namespace engine

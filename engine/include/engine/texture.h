@@ -36,7 +36,13 @@ public:
     // Premultiplied pixels, rows top to bottom, bytes R, G, B, A (as uint32_t on a little-endian
     // machine: R in the low byte).
     const uint32_t* getPixels() const { return _pixels.data(); }
-    uint32_t* getPixels() { return _pixels.data(); }
+    // Writable pixels (the texture forgets whether it is opaque).
+    uint32_t* getPixels() {
+        _opaque = -1;
+        return _pixels.data();
+    }
+    // True when every texel has alpha 255 (worked out on first use after a change).
+    bool isOpaque() const;
 
     // Bilinear sampling (default) or nearest texel ("without smoothing").
     void setAntiAliasTexParameters() { _antiAlias = true; }
@@ -56,6 +62,7 @@ private:
     std::vector<uint32_t> _pixels;
     bool _antiAlias = true;
     bool _placeholder = false;
+    mutable int8_t _opaque = -1;  // -1 unknown, 0 no, 1 yes
     std::string _path;
 };
 

@@ -11,10 +11,11 @@
 //   cancels the touch. The began, move and end points are recorded in world coordinates before the
 //   listener is called.
 // - Turning touch off (setTouchEnabled(false) or setEnabled(false)) while a touch sequence of the
-//   widget is underway ends that sequence at once: no further MOVED, ENDED or CANCELED. The one
-//   exception: a widget turned off from inside its own BEGAN callback keeps the sequence it just
-//   began and still gets its MOVED and its ENDED or CANCELED. Turning touch on again never revives
-//   an ended sequence. A widget that leaves the running scene mid-touch gets nothing further either.
+//   widget is underway ends that sequence at once: no further MOVED, ENDED or CANCELED (also when
+//   the widget does it in its own MOVED callback). The one exception: a widget turned off from
+//   inside its own BEGAN callback keeps that whole sequence and still gets its MOVED and its ENDED
+//   or CANCELED, whatever is turned on or off during it. Turning touch on again never revives an
+//   ended sequence. A widget that leaves the running scene mid-touch gets nothing further.
 // - One touch event listener per widget; adding a new one replaces the old one (also from inside a
 //   callback; the new one gets the following events).
 //
@@ -85,8 +86,9 @@ public:
 
     // --- copying ---
     // A new widget of the same kind with the same properties, pictures, text, flags and touch event
-    // listener; `deep` also copies the children (widgets by their clone, plain nodes, sprites and
-    // labels by their properties), a shallow copy has no children. Not running, not in a scene.
+    // listener; `deep` also copies the children (widgets by their clone, sprites and labels with
+    // their picture and text, any other node as a plain node with the same properties and
+    // children); a shallow copy has no children. The copy is not in any scene.
     Widget* clone(bool deep = true) const;
 
     const char* typeName() const override { return "Widget"; }
@@ -126,6 +128,7 @@ private:
     void endSequence(TouchEventType type);
     void fire(TouchEventType type);
     void stopSequenceSilently();
+    void touchTurnedOff();
     void setHighlighted(bool h);
 
     ccWidgetTouchCallback _touchCallback;
@@ -133,6 +136,7 @@ private:
     bool _swallow = true;
     bool _sequenceLive = false;
     bool _inOwnBegan = false;
+    bool _sequenceKept = false;  // turned off in its own BEGAN
     bool _highlighted = false;
     Vec2 _touchBeganPosition, _touchMovePosition, _touchEndPosition;
     std::vector<Node*> _protected;

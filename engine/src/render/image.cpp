@@ -1,10 +1,15 @@
 #include "engine/image.h"
 
 #include <png.h>
+#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
@@ -167,16 +172,70 @@ bool Image::initWithRawData(const uint8_t* rgba, int w, int h) {
 }
 
 bool Image::initWithPremultipliedData(const uint8_t* rgba, int w, int h) {
-    if (!initWithRawData(rgba, w, h)) return false;
-    uint8_t* p = _data.data();
-    for (size_t i = 0, n = (size_t)w * h; i < n; ++i, p += 4) {
-        uint8_t a = p[3];
-        if (a == 255) continue;
-        if (a == 0) {
-            p[0] = p[1] = p[2] = 0;
+    _path.clear();
+    if (!rgba || w <= 0 || h <= 0) {
+        _width = _height = 0;
+        _data.clear();
+        return false;
+    }
+    _width = w;
+    _height = h;
+    const size_t n = (size_t)w * h;
+    _data.resize(n * 4);
+    // (c * 255 + a / 2) / a through a multiply: exact for numerators below 2^16.
+    static const auto recip = [] {
+        std::array<uint32_t, 256> r{};
+        for (uint32_t a = 1; a < 256; ++a) r[a] = ((1u << 24) + a - 1) / a;
+        return r;
+    }();
+    auto straight = [](uint32_t p) {
+        const uint32_t a = p >> 24;
+        if (a == 0) return 0u;
+        if (a == 255) return p;
+        const uint64_t m = recip[a];
+        const uint32_t half = a / 2;
+        uint32_t r = (uint32_t)((((p & 0xFF) * 255 + half) * m) >> 24);
+        uint32_t g = (uint32_t)(((((p >> 8) & 0xFF) * 255 + half) * m) >> 24);
+        uint32_t b = (uint32_t)(((((p >> 16) & 0xFF) * 255 + half) * m) >> 24);
+        return (r > 255 ? 255 : r) | ((g > 255 ? 255 : g) << 8) | ((b > 255 ? 255 : b) << 16) | (a << 24);
+    };
+    const uint32_t* src = reinterpret_cast<const uint32_t*>(rgba);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(_data.data());
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, in single precision: num * (1 / a) + 1/512 truncates to the same
+    // integer. The rounding errors stay below 1e-4 while a quotient that is not whole lies at
+    // least 1/255 below the next integer; a colour above its alpha ends above 255 either way.
+    const __m128i zero = _mm_setzero_si128(), byte = _mm_set1_epi32(0xFF);
+    const __m128 one = _mm_set1_ps(1.0f), bias = _mm_set1_ps(1.0f / 512.0f);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i a = _mm_srli_epi32(p, 24);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), zero);
             continue;
         }
-        for (int c = 0; c < 3; ++c) p[c] = pixel::unpremultiply(p[c], a);
+        const __m128i half = _mm_srli_epi32(a, 1);
+        const __m128 rc = _mm_div_ps(one, _mm_cvtepi32_ps(_mm_or_si128(a, _mm_and_si128(clear, byte))));
+        __m128i out = _mm_slli_epi32(a, 24);
+        for (int shift = 0; shift < 24; shift += 8) {
+            const __m128i c = _mm_and_si128(_mm_srli_epi32(p, shift), byte);
+            const __m128i num = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(c, 8), c), half);
+            __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(num), rc), bias));
+            const __m128i over = _mm_cmpgt_epi32(q, byte);
+            q = _mm_or_si128(_mm_andnot_si128(over, q), _mm_and_si128(over, byte));
+            out = _mm_or_si128(out, _mm_slli_epi32(q, shift));
+        }
+        out = _mm_andnot_si128(clear, out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+        uint32_t q;
+        memcpy(&q, src + i, 4);
+        q = straight(q);
+        memcpy(dst + i, &q, 4);
     }
     return true;
 }

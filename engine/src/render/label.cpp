@@ -51,10 +51,13 @@ public:
         return f;
     }
 
-    // Full path for a font name: through the search path, else the fallback (logged once a name).
+    // Full path for a font name: through the search path, then the stand-ins for the fonts the
+    // layouts name, else the fallback (logged once a name).
     std::string resolve(const std::string& name, const char* fallback, bool quiet) {
         std::string full = FileUtils::getInstance().fullPathForFilename(name);
         if (!full.empty()) return full;
+        const std::string standIn = Label::standInFont(name);
+        if (!standIn.empty() && FileUtils::exists(standIn)) return standIn;
         if (!quiet && !name.empty() && _warned.insert(name).second)
             systemLog("render", "font not found: \"%s\"; using \"%s\"", name.c_str(), fallback);
         return fallback;
@@ -133,6 +136,47 @@ private:
     FT_Face _sizeFace = nullptr;
     FT_F26Dot6 _size = 0;
 };
+
+}  // namespace
+
+// Free fonts from Debian's fonts-dejavu-core for the font files the layouts and windows name,
+// matched by file name without its folder, ignoring case.
+std::string Label::standInFont(const std::string& fontFile) {
+    static const struct {
+        const char* name;
+        const char* path;
+    } kStandIns[] = {
+        {"arlrdbd.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+        {"erasbd.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    };
+    std::string base = fontFile.substr(fontFile.find_last_of('/') == std::string::npos ? 0 : fontFile.find_last_of('/') + 1);
+    for (char& c : base)
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    for (const auto& s : kStandIns)
+        if (base == s.name) return s.path;
+    return std::string();
+}
+
+namespace {
+std::string& fallbackFontPath() {
+    static std::string path = Label::kFallbackFont;
+    return path;
+}
+}  // namespace
+
+void Label::setFallbackFont(const std::string& path) { fallbackFontPath() = path.empty() ? kFallbackFont : path; }
+
+const std::string& Label::getFallbackFont() { return fallbackFontPath(); }
+
+std::string Label::fontPathFor(const std::string& fontFile) {
+    std::string full = FileUtils::getInstance().fullPathForFilename(fontFile);
+    if (!full.empty()) return full;
+    full = standInFont(fontFile);
+    if (!full.empty() && FileUtils::exists(full)) return full;
+    return std::string();
+}
+
+namespace {
 
 std::vector<uint32_t> decodeUtf8(const std::string& s) {
     std::vector<uint32_t> out;
@@ -279,15 +323,27 @@ void Label::rebuild() {
     }
     _lines = 0;
     Fonts& fonts = Fonts::get();
-    const std::string path = fonts.resolve(_fontFile, _systemFont ? kSystemFont : kFallbackFont, _systemFont);
+    const std::string& fallback = getFallbackFont();
+    const bool customFallback = fallback != kFallbackFont;
+    const std::string path =
+        fonts.resolve(_fontFile, (_systemFont && !customFallback) ? kSystemFont : fallback.c_str(), _systemFont);
     FT_Face face = fonts.face(path);
-    if (!face && path != kFallbackFont) face = fonts.face(kFallbackFont);
+    if (!face && path != fallback) face = fonts.face(fallback);
     const int dimW = (int)std::ceil(_dimensions.width), dimH = (int)std::ceil(_dimensions.height);
     _fontError = face == nullptr;
     const FT_F26Dot6 size = (FT_F26Dot6)std::lround(std::clamp(_fontSize, 1.0f, 1024.0f) * 64.0f);
     if (!face || !fonts.setSize(face, size)) {
+        // No font at all: a checker box about the size the text would take.
         _fontError = true;
-        setContentSize(Size((float)dimW, (float)dimH));
+        const size_t glyphs = decodeUtf8(_text).size();
+        const float em = std::clamp(_fontSize, 1.0f, 1024.0f);
+        const int W = std::min(kMaxCanvas, dimW > 0 ? dimW : (int)std::ceil(glyphs * em * 0.6f));
+        const int H = std::min(kMaxCanvas, dimH > 0 ? dimH : (glyphs ? (int)std::ceil(em * 1.2f) : 0));
+        setContentSize(Size((float)W, (float)H));
+        if (W > 0 && H > 0) {
+            _texture = new Texture();
+            _texture->initPlaceholder(W, H);
+        }
         return;
     }
     const FT_Pos lineH = (face->size->metrics.height + 63) / 64;

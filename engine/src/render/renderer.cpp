@@ -9,6 +9,7 @@
 #endif
 
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -139,6 +140,7 @@ struct SpanJob {
     uint32_t solid = 0;  // premultiplied source of an untextured job
     // Textured: pixel centre (x, y) -> texel (u, v) = (A x + B y + C, D x + E y + F).
     const uint32_t* tex = nullptr;
+    bool opaque = false;  // every texel has alpha 255
     int texStride = 0;
     int rx0 = 0, ry0 = 0, rx1 = 0, ry1 = 0;  // texels that may be read: [rx0, rx1) x [ry0, ry1)
     bool bilinear = true;
@@ -283,19 +285,63 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
     for (; i < n; ++i) out[i] = bilinearClamped(U + dU * i, V + dV * i);
 }
 
+#if defined(__SSE2__)
+// round(x * f / 255) per 16-bit lane, exactly as pixel::scale.
+inline __m128i mul255x8(__m128i x, __m128i f) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Each 16-bit pixel's alpha lane copied into its four lanes.
+inline __m128i alphas(__m128i x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Source over destination for four pixels. Premultiplied channels never sum above 255.
+inline __m128i over4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i lo = mul255x8(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, alphas(_mm_unpacklo_epi8(s, zero))));
+    const __m128i hi = mul255x8(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, alphas(_mm_unpackhi_epi8(s, zero))));
+    return _mm_adds_epu8(s, _mm_packus_epi16(lo, hi));
+}
+
+// Four pixels times f / 255 (f in every lane).
+inline __m128i scale4(__m128i p, __m128i f) {
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(mul255x8(_mm_unpacklo_epi8(p, zero), f), mul255x8(_mm_unpackhi_epi8(p, zero), f));
+}
+#endif
+
 void modulateRow(const SpanJob& j, uint32_t* buf, int n) {
     if (j.modKind == 1) {
         const uint32_t o = alpha(j.mod);
-        for (int i = 0; i < n; ++i) buf[i] = pixel::scale(buf[i], o);
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i f = _mm_set1_epi16((short)o);
+        for (; i + 4 <= n; i += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(buf + i);
+            _mm_storeu_si128(p, scale4(_mm_loadu_si128(p), f));
+        }
+#endif
+        for (; i < n; ++i) buf[i] = pixel::scale(buf[i], o);
     } else if (j.modKind == 2) {
         for (int i = 0; i < n; ++i) buf[i] = pixel::modulate(buf[i], j.mod);
     }
 }
 
+
 void blendRow(const SpanJob& j, const uint32_t* src, uint32_t* dst, int n) {
     switch (j.blendKind) {
-    case BlendKind::Normal:
-        for (int i = 0; i < n; ++i) {
+    case BlendKind::Normal: {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= n; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(d, over4(s, _mm_loadu_si128(d)));
+        }
+#endif
+        for (; i < n; ++i) {
             uint32_t s = src[i];
             uint32_t a = s >> 24;
             if (a == 255)
@@ -304,6 +350,7 @@ void blendRow(const SpanJob& j, const uint32_t* src, uint32_t* dst, int n) {
                 dst[i] = s + pixel::scale(dst[i], 255 - a);
         }
         break;
+    }
     case BlendKind::Replace: memcpy(dst, src, (size_t)n * 4); break;
     case BlendKind::Add:
         for (int i = 0; i < n; ++i)
@@ -322,7 +369,15 @@ void blendSolid(const SpanJob& j, uint32_t s, uint32_t* dst, int n) {
         if (a == 255) {
             std::fill(dst, dst + n, s);
         } else if (s != 0) {
-            for (int i = 0; i < n; ++i) dst[i] = s + pixel::scale(dst[i], 255 - a);
+            int i = 0;
+#if defined(__SSE2__)
+            const __m128i sv = _mm_set1_epi32((int)s), f = _mm_set1_epi16((short)(255 - a));
+            for (; i + 4 <= n; i += 4) {
+                __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+                _mm_storeu_si128(d, _mm_adds_epu8(sv, scale4(_mm_loadu_si128(d), f)));
+            }
+#endif
+            for (; i < n; ++i) dst[i] = s + pixel::scale(dst[i], 255 - a);
         }
         break;
     }
@@ -545,6 +600,8 @@ void Renderer::fillSpans(const SpanJob& job) {
     const int w = t.w;
     uint64_t touched = 0;
 
+    const bool direct = job.textured && (job.blendKind == BlendKind::Replace ||
+                                         (job.blendKind == BlendKind::Normal && job.opaque && job.modKind == 0));
     auto run = [&](int y, int x0, int x1) {
         const int n = x1 - x0;
         touched += (uint64_t)n;
@@ -565,7 +622,11 @@ void Renderer::fillSpans(const SpanJob& job) {
             return;
         }
         uint32_t* dst = t.px + (size_t)y * w + x0;
-        if (job.textured) {
+        if (direct) {
+            // Texels that replace what is there: no row buffer.
+            fetchTexels(job, y, x0, n, dst);
+            modulateRow(job, dst, n);
+        } else if (job.textured) {
             fetchTexels(job, y, x0, n, buf);
             modulateRow(job, buf, n);
             blendRow(job, buf, dst, n);
@@ -654,7 +715,8 @@ void Renderer::drawTexture(const AffineTransform& transform, Texture* texture, c
     job.ys = ys;
     job.n = 4;
     job.textured = true;
-    job.tex = texture->getPixels();
+    job.tex = static_cast<const Texture*>(texture)->getPixels();
+    job.opaque = texture->isOpaque();
     job.texStride = texture->getPixelsWide();
     const int tw_ = texture->getPixelsWide(), th_ = texture->getPixelsHigh();
     job.rx0 = std::clamp((int)std::floor(tx0 + 1e-3), 0, tw_ - 1);
@@ -706,7 +768,8 @@ void Renderer::drawTriangles(const AffineTransform& transform, Texture* texture,
         job.ys = ys;
         job.n = 3;
         job.textured = true;
-        job.tex = texture->getPixels();
+        job.tex = static_cast<const Texture*>(texture)->getPixels();
+    job.opaque = texture->isOpaque();
         job.texStride = texW;
         job.A = (t1x * e2y - t2x * e1y) / det;
         job.B = (t2x * e1x - t1x * e2x) / det;
@@ -787,6 +850,31 @@ void Renderer::drawLine(const AffineTransform& transform, const Vec2& from, cons
                        {(float)(to.x - nx), (float)(to.y - ny)},
                        {(float)(to.x + nx), (float)(to.y + ny)}};
     drawPolygon(transform, p, 4, color, bf);
+}
+
+bool captureScreen(Image& out) {
+    Director& d = Director::getInstance();
+    Scene* scene = d.getRunningScene();
+    if (!scene) {
+        systemLog("render", "screenshot: no running scene");
+        return false;
+    }
+    if (Renderer* r = d.getRenderer()) {
+        r->renderScene(scene);
+        return r->readScreen(out);
+    }
+    Renderer r;
+    r.matchDirector();
+    r.renderScene(scene);
+    return r.readScreen(out);
+}
+
+bool saveScreenshot(const std::string& path) {
+    Image img;
+    if (!captureScreen(img)) return false;
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) FileUtils::makeDirectories(path.substr(0, slash));
+    return img.saveToFile(path);
 }
 
 }  // namespace engine

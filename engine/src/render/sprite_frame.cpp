@@ -87,6 +87,20 @@ const rapidjson::Value* member(const rapidjson::Value& obj, const char* name) {
     return it == obj.MemberEnd() ? nullptr : &it->value;
 }
 
+// A frame's rectangle: "x", "y", "w", "h", or one array "rect": [x, y, w, h].
+bool readRect(const rapidjson::Value& frame, float* r) {
+    if (!frame.IsObject()) return false;
+    if (const rapidjson::Value* rv = member(frame, "rect")) return readNumbers(rv, 4, r);
+    const char* keys[4] = {"x", "y", "w", "h"};
+    for (int i = 0; i < 4; ++i) {
+        const rapidjson::Value* v = member(frame, keys[i]);
+        if (!v || !v->IsNumber()) return false;
+        r[i] = (float)v->GetDouble();
+        if (!std::isfinite(r[i])) return false;
+    }
+    return true;
+}
+
 std::string folderOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -135,7 +149,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet) {
     float needW = 1, needH = 1;
     for (auto it = frames->MemberBegin(); it != frames->MemberEnd(); ++it) {
         float r[4];
-        if (it->value.IsObject() && readNumbers(member(it->value, "rect"), 4, r)) {
+        if (readRect(it->value, r)) {
             needW = std::max(needW, r[0] + r[2]);
             needH = std::max(needH, r[1] + r[3]);
         }
@@ -159,8 +173,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet) {
     for (auto it = frames->MemberBegin(); it != frames->MemberEnd(); ++it) {
         std::string name(it->name.GetString(), it->name.GetStringLength());
         float r[4];
-        if (!it->value.IsObject() || !readNumbers(member(it->value, "rect"), 4, r) || r[2] <= 0 || r[3] <= 0) {
-            systemLog("render", "sprite sheet \"%s\": frame \"%s\" has no valid \"rect\" [x, y, w, h]", sheet.c_str(),
+        if (!readRect(it->value, r) || r[2] <= 0 || r[3] <= 0) {
+            systemLog("render", "sprite sheet \"%s\": frame \"%s\" has no valid rectangle (x, y, w, h)", sheet.c_str(),
                       name.c_str());
             continue;
         }

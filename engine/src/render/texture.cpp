@@ -76,6 +76,19 @@ bool Texture::initWithImage(const Image& image) {
     return true;
 }
 
+bool Texture::isOpaque() const {
+    if (_opaque < 0) {
+        bool all = !_pixels.empty();
+        for (uint32_t p : _pixels)
+            if ((p >> 24) != 255) {
+                all = false;
+                break;
+            }
+        _opaque = all ? 1 : 0;
+    }
+    return _opaque == 1;
+}
+
 bool Texture::initBlank(int w, int h) {
     if (w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) {
         systemLog("render", "texture size %dx%d refused", w, h);
@@ -84,6 +97,7 @@ bool Texture::initBlank(int w, int h) {
     _width = w;
     _height = h;
     _pixels.assign((size_t)w * h, 0u);
+    _opaque = -1;
     return true;
 }
 

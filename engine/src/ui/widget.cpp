@@ -40,16 +40,24 @@ Widget::~Widget() {
 }
 
 // ---------------- touch ----------------
+void Widget::touchTurnedOff() {
+    if (!_sequenceLive) return;
+    if (_inOwnBegan)
+        _sequenceKept = true;
+    else if (!_sequenceKept)
+        stopSequenceSilently();
+}
+
 void Widget::setTouchEnabled(bool enabled) {
     if (enabled == _touchEnabled) return;
     _touchEnabled = enabled;
-    if (!enabled && _sequenceLive && !_inOwnBegan) stopSequenceSilently();
+    if (!enabled) touchTurnedOff();
 }
 
 void Widget::setEnabled(bool enabled) {
     if (enabled == _enabled) return;
     _enabled = enabled;
-    if (!enabled && _sequenceLive && !_inOwnBegan) stopSequenceSilently();
+    if (!enabled) touchTurnedOff();
     onPressStateChanged();
 }
 
@@ -92,6 +100,7 @@ bool Widget::onTouchBegan(Touch* t, Event*) {
     if (!hitTest(p)) return false;
     RefPtr<Widget> keep(this);
     _sequenceLive = true;
+    _sequenceKept = false;
     _touchBeganPosition = _touchMovePosition = p;
     setHighlighted(true);
     _inOwnBegan = true;
@@ -123,6 +132,7 @@ void Widget::onTouchCancelled(Touch* t, Event*) {
 void Widget::endSequence(TouchEventType type) {
     RefPtr<Widget> keep(this);
     _sequenceLive = false;
+    _sequenceKept = false;
     setHighlighted(false);
     fire(type);
 }
@@ -135,6 +145,7 @@ void Widget::fire(TouchEventType type) {
 
 void Widget::stopSequenceSilently() {
     _sequenceLive = false;
+    _sequenceKept = false;
     setHighlighted(false);
 }
 
