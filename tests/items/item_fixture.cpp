@@ -5,31 +5,33 @@
 #include "Entity/SoundList.h"
 #include "engine/audio.h"
 #include "engine/files.h"
+#include "engine/layout.h"
 
 using engine::Vec2;
 using engine::ui::Widget;
 
 namespace item_tests {
 
+
 namespace {
-
-engine::ui::Layout* panel(const char* name, Vec2 pos, engine::Size size, int tag, bool centred) {
-    auto* p = engine::ui::Layout::create(size);
-    p->setName(name);
-    p->setPosition(pos);
-    p->setTag(tag);
-    p->setBackGroundColorType(engine::ui::Layout::BackGroundColorType::SOLID);
-    if (centred) p->setAnchorPoint(Vec2(0.5f, 0.5f));
-    return p;
+// TEMPORARY: the layout reader builds the widget types as plain nodes until widgets are wired in;
+// remove once it makes image views and panels itself.
+void useWidgetsInLayouts() {
+    if (dynamic_cast<engine::ui::Widget*>(engine::LayoutReader::createNode("ui/UI_Test_ItemRoom.csb")
+                                              ->findByName("Img_Rag")))
+        return;
+    engine::LayoutReader::registerNodeType("ImageView", [](const engine::LayoutObject& o) -> engine::Node* {
+        return engine::ui::ImageView::create(o.getString("file"));
+    });
+    engine::LayoutReader::registerNodeType("Panel", [](const engine::LayoutObject& o) -> engine::Node* {
+        auto* panel = engine::ui::Layout::create();
+        if (o.has("bgColor")) {
+            panel->setBackGroundColorType(engine::ui::Layout::BackGroundColorType::SOLID);
+            panel->setBackGroundColor(o.getColor("bgColor", engine::Color3B::WHITE));
+        }
+        return panel;
+    });
 }
-
-engine::ui::ImageView* image(const char* name, const char* file, Vec2 pos) {
-    auto* i = engine::ui::ImageView::create(file);
-    i->setName(name);
-    i->setPosition(pos);
-    return i;
-}
-
 }  // namespace
 
 void ItemRoomTest::SetUp() {
@@ -50,27 +52,9 @@ void ItemRoomTest::SetUp() {
     engine::RecordingAudioBackend::install();
 
     scene = startScene();
-    room = engine::Node::create();
-    room->setName("Root");
-    room->setContentSize(engine::Size(640, 960));
+    useWidgetsInLayouts();
+    room = engine::LayoutReader::createNode("ui/UI_Test_ItemRoom.csb");
     scene->addChild(room);
-    auto* targets = engine::ui::Layout::create(engine::Size(640, 960));
-    targets->setName("Panel_Room");
-    room->addChild(targets);
-    targets->addChild(panel("Panel_Bin", Vec2(440, 700), engine::Size(160, 120), 1, false));
-    targets->addChild(panel("Img_Dirt_1", Vec2(150, 700), engine::Size(120, 80), 3, true));
-    targets->addChild(panel("Img_Dirt_2", Vec2(150, 700), engine::Size(120, 80), 2, true));
-    targets->addChild(panel("Img_Dirt_3", Vec2(300, 700), engine::Size(120, 80), 2, true));
-    targets->addChild(panel("Img_Washer", Vec2(320, 480), engine::Size(200, 160), 3, true));
-    targets->addChild(panel("Img_Flower", Vec2(520, 460), engine::Size(120, 140), 4, true));
-    auto* shelf = engine::Node::create();
-    shelf->setName("Node_Shelf");
-    room->addChild(shelf);
-    shelf->addChild(image("Img_Thing", "imgs/items/tool_sponge.png", Vec2(80, 120)));
-    shelf->addChild(image("Img_Rag", "imgs/items/tool_rag.png", Vec2(200, 120)));
-    shelf->addChild(image("Img_Mop", "imgs/items/tool_mop.png", Vec2(320, 160)));
-    shelf->addChild(image("Img_Detergent", "imgs/items/detergent_blue.png", Vec2(440, 140)));
-    shelf->addChild(image("Img_WateringCan", "imgs/items/watering_can.png", Vec2(560, 120)));
     frames(1);
 }
 

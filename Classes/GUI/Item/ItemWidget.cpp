@@ -6,9 +6,12 @@
 #include "Entity/Item.h"
 #include "Entity/ItemList.h"
 #include "GUI/Item/ItemServices.h"
+#include "framework/GTools.h"
+#include "framework/SoundManage.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/timeline.h"
 #include "touch/CTouchManager.h"
 
 using engine::Vec2;
@@ -183,7 +186,7 @@ int ItemWidget::soundAt(size_t index) const {
 
 void ItemWidget::playSoundAt(size_t index) const {
     const int id = soundAt(index);
-    if (id >= 1) itemsvc::playSound(id, false, false);
+    if (id >= 1) SoundManage::getInstance()->playSound(id, false, false);
 }
 
 Vec2 ItemWidget::toImageParentSpace(const Vec2& world) const {
@@ -234,7 +237,7 @@ void ItemWidget::TouchBegin() {
 
 void ItemWidget::onItemTouch() {
     playSoundAt(0);
-    if (_itemData->SoundTriggerType == 1 && soundAt(1) >= 1) itemsvc::playSound(soundAt(1), true, true);
+    if (_itemData->SoundTriggerType == 1 && soundAt(1) >= 1) SoundManage::getInstance()->playSound(soundAt(1), true, true);
     _itemImage->stopAllActions();
     _itemImage->runAction(engine::ScaleTo::create(kScaleTime, _itemData->TouchScale));
     _itemImage->setLocalZOrder(_touchZOrder);
@@ -276,8 +279,8 @@ int ItemWidget::checkCollidWithTarget() {
         engine::Node* searched = _itemData->AniType != 0 ? _render : _itemImage;
         if (engine::Node* child = searched ? searched->getChildByName(block) : nullptr) hot = child;
     }
-    const Vec2 hotPoint = itemsvc::toWorldPoint(hot);
-    const engine::Rect hotBox = itemsvc::toWorldRect(hot);
+    const Vec2 hotPoint = GTools::getInstance()->toWorldPoint(hot);
+    const engine::Rect hotBox = GTools::getInstance()->toWorldRect(hot);
     for (size_t i = 0; i < _targetWidgets.size(); ++i) {
         Widget* target = _targetWidgets[i];
         if (!target) continue;
@@ -287,7 +290,7 @@ int ItemWidget::checkCollidWithTarget() {
             if (!tested) continue;
         }
         if (target->getTag() < 1) continue;
-        const engine::Rect box = itemsvc::toWorldRect(tested);
+        const engine::Rect box = GTools::getInstance()->toWorldRect(tested);
         const bool hit = _collisionMode != 0 ? box.containsPoint(hotPoint) : hotBox.intersectsRect(box);
         if (hit) return static_cast<int>(i);
     }
@@ -298,7 +301,7 @@ void ItemWidget::playTriggerAnimation() {
     _itemImage->setTouchEnabled(false);
     Widget* hit = _targetWidgets[_collideIndex];
     Widget* first = _targetWidgets.front();
-    Vec2 destination = toImageParentSpace(itemsvc::toWorldPoint(hit));
+    Vec2 destination = toImageParentSpace(GTools::getInstance()->toWorldPoint(hit));
     if (first->getAnchorPoint() == Vec2(0, 0)) {
         destination.x += first->getContentSize().width / 2;
         destination.y += first->getContentSize().height / 2;
@@ -318,7 +321,7 @@ void ItemWidget::onItemTrigger() {
 void ItemWidget::playTriggerSpineAnimation() {
     if (!_itemImage || _targetWidgets.empty()) return;
     _itemImage->setTouchEnabled(false);
-    flyToGestures(toImageParentSpace(itemsvc::toWorldPoint(_targetWidgets.front())));
+    flyToGestures(toImageParentSpace(GTools::getInstance()->toWorldPoint(_targetWidgets.front())));
 }
 
 void ItemWidget::flyToGestures(const Vec2& destination) {
@@ -356,7 +359,7 @@ void ItemWidget::onItemRelease(bool stopInstead) {
     if (!stopInstead)
         restoreItem();
     else if (_itemData->SoundTriggerType == 1 && soundAt(1) >= 1)
-        itemsvc::stopSound();
+        SoundManage::getInstance()->stopSound();
     if (_releaseCallback) _releaseCallback(this);
 }
 
@@ -393,7 +396,7 @@ void ItemWidget::restoreItem() {
             } else {
                 _isTouching = false;
             }
-            if (_itemData->SoundTriggerType == 1 && soundAt(1) >= 1) itemsvc::stopSound();
+            if (_itemData->SoundTriggerType == 1 && soundAt(1) >= 1) SoundManage::getInstance()->stopSound();
         })));
 }
 
