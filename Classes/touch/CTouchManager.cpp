@@ -39,6 +39,8 @@ bool CTouchManager::initWithTarget(engine::Node* target, ClickHandler clickHandl
 }
 
 void CTouchManager::addTouchCallback() {
+    // A listener the dispatcher dropped (the layer left the scene graph) is made anew.
+    if (_touchListener && !_touchListener->isRegistered()) removeTouchCallback();
     if (_touchListener) return;
     _touchListener = engine::EventListenerTouchOneByOne::create();
     _touchListener->retain();

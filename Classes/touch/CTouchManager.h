@@ -27,7 +27,7 @@ public:
     void addTouchCallback();
     // Unregisters the listener, if any.
     void removeTouchCallback();
-    bool isListening() const { return _touchListener != nullptr; }
+    bool isListening() const { return _touchListener && _touchListener->isRegistered(); }
 
     // The delayed single-tap report.
     void Click(float elapsed);

@@ -269,3 +269,15 @@ TEST_F(TouchManagerTest, EffectContainerFollowsTheFingerAndStaysHidden) {
     send(EventTouch::EventCode::ENDED, Vec2(420, 560));
     EXPECT_FALSE(effect->isVisible());
 }
+
+TEST_F(TouchManagerTest, ListensAgainAfterLeavingTheSceneGraph) {
+    layer->retain();
+    layer->removeFromParent();
+    EXPECT_FALSE(layer->isListening()) << "leaving the scene graph drops the listener";
+    owner->addChild(layer);
+    layer->release();
+    layer->addTouchCallback();
+    EXPECT_TRUE(layer->isListening());
+    tap(inside, 300);
+    EXPECT_EQ(reports.size(), 1u);
+}

@@ -258,3 +258,55 @@ TEST_F(GestureItemTest, ChangingTheTargetFliesThereHalfASecondLater) {
     EXPECT_EQ(widget("Img_WateringCan")->getPosition(), Vec2(520, 460));
     EXPECT_TRUE(item->_touchManager->isListening());
 }
+
+TEST_F(GestureItemTest, PickUpAndDropPlayTheirAnimations) {
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    auto frameIn = [&](const char* name) {
+        int start = 0, end = 0;
+        EXPECT_TRUE(item->_actionTimeline->getAnimationRange(name, start, end)) << name;
+        const int f = item->_actionTimeline->getCurrentFrame();
+        return f >= start && f <= end;
+    };
+    driver.press(Vec2(440, 140));
+    driver.frames(2);
+    EXPECT_TRUE(frameIn("aniTouch"));
+    driver.move(Vec2(100, 500));
+    driver.release(Vec2(100, 500));
+    driver.frames(2);
+    EXPECT_TRUE(frameIn("aniRelease"));
+    EXPECT_FALSE(item->_actionTimeline->isLooping());
+}
+
+TEST_F(GestureItemTest, RoomMayRemoveTheToolFromItsCallbacks) {
+    // The item and its timeline stay valid until the callbacks are over; frames later they are gone.
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    Widget* washer = widget("Img_Washer");
+    washer->setTag(1);
+    item->setTargetWidget(washer);
+    item->_finishTriggerCallback = [this](ItemWidget* it) {
+        events.push_back("finish");
+        it->_itemImage->removeFromParent();
+    };
+    flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+    driver.advance(kTrigger);
+    driver.tap(Vec2(320, 480));
+    driver.advance(2.0);
+    EXPECT_EQ(driver.find("Img_Detergent"), nullptr);
+    EXPECT_EQ(events.back(), "finish");
+    driver.tap(Vec2(320, 480));
+    driver.stroke(circle(Vec2(300, 300), 90), 0.4);
+    driver.advance(1.0);
+    EXPECT_EQ(washer->getTag(), 0);
+}
+
+TEST_F(GestureItemTest, StoppedRenderActionsLeaveTheItemSafe) {
+    // Someone stops every action of the render: the item still holds its timeline.
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    item->setTargetWidget(widget("Img_Washer"));
+    item->getRender()->stopAllActions();
+    driver.advance(0.1);
+    flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+    driver.tap(Vec2(320, 480));
+    driver.advance(1.0);
+    EXPECT_EQ(widget("Img_Washer")->getTag(), 3) << "a timeline that no longer runs gives no hits";
+}

@@ -438,3 +438,27 @@ TEST_F(ItemRoomTest, FlightTakesTheTargetsScale) {
     EXPECT_FLOAT_EQ(widget("Img_Thing")->getScaleX(), 3.0f);
     EXPECT_FLOAT_EQ(widget("Img_Thing")->getScaleY(), 3.0f);
 }
+
+TEST_F(ItemRoomTest, RoomMayRemoveTheItemFromItsCallbacks) {
+    struct Case {
+        const char* name;
+        const char* image;
+        int id;
+        Vec2 to;
+    };
+    const Case cases[] = {{"release", "Img_Rag", 1, Vec2(400, 300)},
+                          {"trigger", "Img_Thing", 0, Vec2(500, 750)},
+                          {"finish", "Img_Mop", 0, Vec2(500, 750)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemWidget* item = makeItem(c.image, c.id);
+        item->setTargetWidget(widget("Panel_Bin"));
+        auto remove = [](ItemWidget* it) { it->_itemImage->removeFromParent(); };
+        if (std::string(c.name) == "release") item->_releaseCallback = remove;
+        if (std::string(c.name) == "trigger") item->_triggerCallback = remove;
+        if (std::string(c.name) == "finish") item->_finishTriggerCallback = remove;
+        driver.drag(worldOf(widget(c.image)), c.to, 3);
+        driver.advance(2.0);
+        EXPECT_EQ(driver.find(c.image), nullptr);
+    }
+}
