@@ -169,7 +169,11 @@ TEST_F(GestureItemTest, DetergentHitPoursBehindTheBottleAndTheEffectGoes) {
     flyOnto(item, Vec2(440, 140), Vec2(330, 470));
     driver.advance(kTrigger);
     driver.tap(centreOf(item));
-    driver.advance(0.2 + 20 / 60.0);  // just past "OnHit"
+    // The counter drops at "OnHit", 19 frames into "aniHit", not before.
+    driver.advance(0.2 + 15 / 60.0);
+    EXPECT_EQ(widget("Img_Washer")->getTag(), 3);
+    EXPECT_TRUE(item->_isHitPlaying);
+    driver.advance(6 / 60.0);
     ASSERT_EQ(widget("Img_Washer")->getTag(), 2);
     engine::ParticleSystem* pour = nullptr;
     for (engine::Node* child : item->getRender()->getChildren())
