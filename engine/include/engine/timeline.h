@@ -48,7 +48,6 @@ public:
     // Stops playback at the current frame.
     void pause();
     bool isPlaying() const { return _playing; }
-    bool isLooping() const { return _loop; }
     int getCurrentFrame() const { return _frame; }
     // Last frame of the timeline.
     int getDuration() const;
