@@ -44,16 +44,27 @@ TEST_F(GameEntryTest, NativeCallbacksFromAnotherThreadArriveAtTheNextFrame) {
     game.launch();
     frames(1);
     LogCapture log;
+    std::vector<std::string> posted;
+    NotificationCenter::getInstance().addObserver(&posted, "ENotify_Finish_WatchVideo",
+                                                  [&](Ref*) { posted.push_back("video"); });
+    NotificationCenter::getInstance().addObserver(&posted, "ENotify_OfferWall_Reward", [&](Ref* p) {
+        auto* amount = dynamic_cast<Integer*>(p);
+        posted.push_back("gift " + std::to_string(amount ? amount->getValue() : -1));
+    });
     std::thread host([&game] {
         game.finishWatchView();
         game.finishGift(25);
     });
     host.join();
     EXPECT_FALSE(log.contains("reward video watched"));
+    EXPECT_TRUE(posted.empty());
     frames(1);
-    ASSERT_EQ(log.lines().size(), 2u);
+    ASSERT_EQ(log.lines().size(), 4u);
     EXPECT_NE(log.lines()[0].find("reward video watched"), std::string::npos);
-    EXPECT_NE(log.lines()[1].find("offer-wall reward of 25"), std::string::npos);
+    EXPECT_NE(log.lines()[2].find("offer-wall reward of 25"), std::string::npos);
+    // The library's callbacks post their notifications, in the order the host made them.
+    EXPECT_EQ(posted, (std::vector<std::string>{"video", "gift 25"}));
+    NotificationCenter::getInstance().removeAllObservers(&posted);
 }
 
 }  // namespace
