@@ -210,3 +210,29 @@ TEST_F(ArmatureTest, BadFilesGiveALogLineAndAddNothing) {
         EXPECT_FALSE(m.hasArmature("BoxAni"));
     }
 }
+
+TEST_F(ArmatureTest, APausedNodeHoldsItsMovement) {
+    // The mini games pause the boxes of a wave with their movements and resume them later.
+    Armature* a = make();
+    a->getAnimation()->playWithIndex(1);
+    frames(10);
+    a->pause();
+    frames(30);
+    EXPECT_EQ(lines, (Lines{"1 START open"}));
+    EXPECT_NEAR(a->getAnimation()->getCurrentTime(), 10.0 / 60, 1e-6);
+    a->resume();
+    frames(5);
+    EXPECT_EQ(lines, (Lines{"1 START open", "45 LOOP_COMPLETE open"}));
+}
+
+TEST_F(ArmatureTest, TheCallbackMayPlayTheNextMovement) {
+    Armature* a = make();
+    a->getAnimation()->setMovementEventCallFunc([this, a](Armature*, MovementEventType t, const std::string& id) {
+        lines.push_back(formatString("%d %s %s", frameNo(), kindName(t), id.c_str()));
+        if (t == MovementEventType::COMPLETE && id == "closed") a->getAnimation()->playWithIndex(2);
+    });
+    a->getAnimation()->playWithIndex(0);
+    frames(100);
+    // The next movement starts in the frame the first completes and counts its second from there.
+    EXPECT_EQ(lines, (Lines{"1 START closed", "30 COMPLETE closed", "30 START shake", "90 COMPLETE shake"}));
+}

@@ -193,3 +193,35 @@ TEST_F(ParticleTest, ParticlesAreDrawn) {
         p->removeFromParent();
     }
 }
+
+TEST_F(ParticleTest, AnAnimatedSceneGivesTheSamePixelsOnEveryRun) {
+    auto run = [this] {
+        Director& d = Director::getInstance();
+        d.reset();
+        seedRandom(5);
+        Renderer renderer(160, 240, 0.25f, 0.25f);
+        d.setRenderer(&renderer);
+        Scene* s = Scene::create();
+        d.runWithScene(s);
+        d.tick(1.0 / 60);
+        auto* sk = SkeletonAnimation::createWithJsonFile("skeleton/flag.json", "skeleton/flag.atlas", 6.0f);
+        sk->setPosition(200, 300);
+        sk->setAnimation(0, "wave", true);
+        s->addChild(sk);
+        ParticleSystem* p = ParticleSystem::create("particle/burst.plist");
+        p->setPosition(400, 500);
+        s->addChild(p);
+        d.advance(0.4);
+        std::vector<uint8_t> px(renderer.getPixels(), renderer.getPixels() + renderer.getPitch() * renderer.getHeight());
+        d.setRenderer(nullptr);
+        d.reset();
+        return px;
+    };
+    std::vector<uint8_t> a = run(), b = run();
+    ASSERT_EQ(a.size(), 160u * 240 * 4);
+    EXPECT_EQ(a, b);
+    size_t lit = 0;
+    for (size_t i = 0; i < a.size(); i += 4) lit += (a[i] | a[i + 1] | a[i + 2]) != 0;
+    EXPECT_GT(lit, 50u);
+    scene = startScene();  // for the fixture's tear-down
+}

@@ -293,3 +293,52 @@ TEST_F(SkeletonTest, ScaleAndPicturesOnTheScreen) {
     EXPECT_EQ(colorAt(16, 48).a, 0);
     EXPECT_EQ(colorAt(16, 12).a, 0);
 }
+
+TEST_F(SkeletonTest, ItWaitsWhileItsSceneIsCovered) {
+    // The mini games push a scene over the game's: its skeletons wait and go on afterwards.
+    SkeletonAnimation* s = make();
+    s->setAnimation(0, "wave", false);
+    frames(20);
+    Director::getInstance().pushScene(Scene::create());
+    frames(100);
+    EXPECT_NEAR(s->getTrackTime(0), 20.0 / 60, 1e-6);
+    Director::getInstance().popScene();
+    frames(1);  // the pop takes effect
+    frames(39);
+    EXPECT_EQ(rec.lines.back(), "160 complete 0 1");
+    // Removed with clean-up and added again, it goes on as well.
+    s->setAnimation(0, "wave", false);
+    RefPtr<SkeletonAnimation> keep(s);
+    s->removeFromParent();
+    frames(10);
+    scene->addChild(s);
+    frames(60);
+    EXPECT_EQ(rec.lines.back(), "230 complete 0 1");
+}
+
+TEST_F(SkeletonTest, AtlasProblemsAreLogged) {
+    std::vector<uint8_t> png = FileUtils::getInstance().getDataFromFile("skeleton/flag.png");
+    ASSERT_FALSE(png.empty());
+    writeFile("flag.png", std::string(png.begin(), png.end()));
+    struct Case {
+        const char* atlas;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({ "image": "flag.png", "regions": { "red": [0, 0, 8] } })", "region \"red\" should be [x, y, w, h]"},
+        {R"({ "image": "flag.png", "regions": { "red": [0, 0, 0, 8] } })", "region \"red\" should be"},
+        {R"({ "image": "flag.png", "regions": { "red": [12, 0, 8, 8] } })", "reaches outside its 16x8 picture"},
+        {R"({ "image": "flag.png" })", "no \"regions\" object"},
+        {R"({ "image": "none.png", "regions": { "red": [0, 0, 8, 8] } })", "none.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atlas);
+        std::string atlas = writeFile("flag.atlas", c.atlas);
+        LogCapture log;
+        auto* s = SkeletonAnimation::createWithJsonFile("skeleton/flag.json", atlas, 1.0f);
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_TRUE(s->setAnimation(0, "wave", false));  // the animations play whatever the pictures
+        auto* rt = RenderTexture::create(8, 8);
+        rt->drawNode(s);
+    }
+}

@@ -101,6 +101,9 @@ private:
     std::vector<Particle> _particles;
 };
 
+// The same system under the name the game's code uses for a quad-drawn particle system.
+using ParticleSystemQuad = ParticleSystem;
+
 // Holds particle systems that use one texture, drawn together in the batch's place in the tree.
 // Only particle systems can be added; one with another texture is added with a log line.
 class ParticleBatchNode : public Node {

@@ -156,25 +156,29 @@ std::string ArmatureAnimation::getCurrentMovementID() const {
 double ArmatureAnimation::getCurrentTime() const { return _state ? _state->p.time : 0.0; }
 
 void ArmatureAnimation::update(double dt, uint64_t frame) {
-    std::shared_ptr<State> s = _state;
-    if (!s || s->p.completed) return;
-    const std::string id = s->p.clip->name;
-    auto report = [&](MovementEventType type) {
-        if (_callback) {
-            MovementEventCallback cb = _callback;
-            cb(_armature, type, id);
+    // A callback that plays another movement hands over to it within the same update.
+    for (int guard = 0; guard < 1000; ++guard) {
+        std::shared_ptr<State> s = _state;
+        if (!s || s->p.completed) return;
+        const std::string id = s->p.clip->name;
+        auto report = [&](MovementEventType type) {
+            if (_callback) {
+                MovementEventCallback cb = _callback;
+                cb(_armature, type, id);
+            }
+            return _state == s;
+        };
+        if (!s->p.started) {
+            s->p.started = true;
+            if (!report(MovementEventType::START)) continue;
         }
-        return _state == s;
-    };
-    if (!s->p.started) {
-        s->p.started = true;
-        if (!report(MovementEventType::START)) return;
+        if (s->p.setFrame == frame) return;  // played during this frame: it moves from the next
+        const bool looped = s->p.loop;
+        if (anim::advance(s->p, s->p.time + dt, nullptr, [&](int) {
+                return report(looped ? MovementEventType::LOOP_COMPLETE : MovementEventType::COMPLETE);
+            }))
+            return;
     }
-    if (s->p.setFrame == frame) return;  // played during this frame: it moves from the next
-    const bool looped = s->p.loop;
-    anim::advance(s->p, s->p.time + dt, nullptr, [&](int) {
-        return report(looped ? MovementEventType::LOOP_COMPLETE : MovementEventType::COMPLETE);
-    });
 }
 
 // ---------------- armature node ----------------

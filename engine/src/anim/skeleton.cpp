@@ -66,7 +66,13 @@ bool readAtlas(const std::string& atlasFile, SkeletonData& d) {
             r.warn("region \"%s\" should be [x, y, w, h] with a positive size; skipped", name.c_str());
             continue;
         }
-        d.regions[name] = Rect(n[0], n[1], n[2], n[3]);
+        Rect rect(n[0], n[1], n[2], n[3]);
+        if (d.texture && !d.texture->isPlaceholder() &&
+            (rect.getMinX() < 0 || rect.getMinY() < 0 || rect.getMaxX() > d.texture->getPixelsWide() ||
+             rect.getMaxY() > d.texture->getPixelsHigh()))
+            r.warn("region \"%s\" reaches outside its %dx%d picture", name.c_str(), d.texture->getPixelsWide(),
+                   d.texture->getPixelsHigh());
+        d.regions[name] = rect;
     }
     return true;
 }
