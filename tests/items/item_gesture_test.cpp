@@ -73,8 +73,8 @@ TEST_F(GestureItemTest, AnimationItemIsBuiltWithItsTimelineHintAndTouchLayer) {
     ASSERT_NE(item->_actionTimeline, nullptr);
     EXPECT_EQ(render->getActionByTag(ItemWidget::kTimelineTag), item->_actionTimeline);
     EXPECT_TRUE(item->_actionTimeline->isPlaying());
-    EXPECT_TRUE(item->_actionTimeline->isLooping());
     driver.advance(1.0);
+    EXPECT_TRUE(item->_actionTimeline->isPlaying()) << "aniStand loops";
     EXPECT_LE(item->_actionTimeline->getCurrentFrame(), 40) << "stands in aniStand";
 
     ASSERT_NE(item->_gestureTips, nullptr);
@@ -278,7 +278,8 @@ TEST_F(GestureItemTest, PickUpAndDropPlayTheirAnimations) {
     driver.release(Vec2(100, 500));
     driver.frames(2);
     EXPECT_TRUE(frameIn("aniRelease"));
-    EXPECT_FALSE(item->_actionTimeline->isLooping());
+    driver.advance(0.5);
+    EXPECT_FALSE(item->_actionTimeline->isPlaying()) << "aniRelease plays once";
 }
 
 TEST_F(GestureItemTest, RoomMayRemoveTheToolFromItsCallbacks) {
