@@ -100,6 +100,7 @@ TEST_F(GestureItemTest, TapItemFliesWaitsTakesTapsAndFinishesAtZero) {
     EXPECT_TRUE(item->_touchManager->isListening());
     EXPECT_TRUE(item->_gestureTips->isVisible());
     EXPECT_TRUE(item->_actionTimeline->isPlaying()) << "aniTrigger";
+    EXPECT_EQ(effectsPlayed().back(), "sounds/item/tool_arrive.ogg");
     const Vec2 bottle = centreOf(item);
 
     // A tap while "aniTrigger" plays is lost.

@@ -1,6 +1,7 @@
 // Picking items up, dragging them over targets, dropping them and sending them home.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Entity/Item.h"
@@ -460,5 +461,37 @@ TEST_F(ItemRoomTest, RoomMayRemoveTheItemFromItsCallbacks) {
         driver.drag(worldOf(widget(c.image)), c.to, 3);
         driver.advance(2.0);
         EXPECT_EQ(driver.find(c.image), nullptr);
+    }
+}
+
+TEST_F(ItemRoomTest, WipeSoundsFollowTheRow) {
+    struct Case {
+        const char* name;
+        int id;
+        Strings sounds;  // pick-up, two wipe moves over the dirt, drop
+    };
+    const Case cases[] = {
+        // Loops its wipe sound from pick-up; nothing more at each wipe.
+        {"rag", 1, {"sounds/item/item_pick.ogg", "sounds/item/rag_wipe.ogg", "sounds/item/item_drop.ogg"}},
+        // Plays its wipe sound at each wipe, but its row has none (entry 0).
+        {"sponge", 4, {"sounds/item/item_pick.ogg", "sounds/item/item_drop.ogg"}},
+    };
+    auto* rec = engine::AudioEngine::getInstance().recording();
+    ASSERT_NE(rec, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->clearCalls();
+        events.clear();
+        widget("Img_Dirt_3")->setTag(2);
+        ItemWidget* item = makeItem("Img_Rag", c.id);
+        item->setTargetWidget(widget("Img_Dirt_3"));
+        driver.press(Vec2(200, 120));
+        driver.move(Vec2(300, 700));
+        driver.move(Vec2(305, 700));
+        driver.release(Vec2(305, 700));
+        EXPECT_EQ(std::count(events.begin(), events.end(), "trigger"), 2);
+        EXPECT_EQ(c.sounds, effectsPlayed());
+        driver.advance(1.5);
+        widget("Img_Rag")->removeAllChildren();
     }
 }
