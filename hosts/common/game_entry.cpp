@@ -5,13 +5,14 @@
 #include "engine/engine.h"
 #include "engine/events.h"
 #include "framework/AppDelegate.h"
+#include "framework/KivSDK.h"
 
 namespace hosts {
 namespace {
 
 // Launch and the background and foreground reports go to the game's application object. Until the
-// game names its first screen, the hosts run the engine demo scene as that screen. The callbacks go
-// to the library's exports once windows observe their notifications.
+// game names its first screen, the hosts run the engine demo scene as that screen. The library's native
+// callbacks post their notifications at once, so they are queued for the game thread's next frame.
 GameEntry makeEntry() {
     GameEntry e;
     e.launch = [] {
@@ -28,10 +29,10 @@ GameEntry makeEntry() {
         if (AppDelegate* app = getAppDelegate()) app->applicationWillEnterForeground();
     };
     e.finishWatchView = [] {
-        engine::HostBridge::postNativeCallback([] { engine::log("host: reward video watched"); });
+        engine::HostBridge::postNativeCallback([] { nativeFinishWatchView(nullptr, nullptr); });
     };
     e.finishGift = [](int amount) {
-        engine::HostBridge::postNativeCallback([amount] { engine::log("host: offer-wall reward of %d", amount); });
+        engine::HostBridge::postNativeCallback([amount] { nativeFinishGift(nullptr, nullptr, amount); });
     };
     return e;
 }
