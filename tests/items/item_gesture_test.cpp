@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Entity/AniList.h"
 #include "GUI/Item/LiquidDetergenWidget.h"
+#include "framework/ConfigDataCenter.h"
 #include "engine/particle.h"
 #include "engine/timeline.h"
 #include "item_fixture.h"
@@ -315,4 +317,53 @@ TEST_F(GestureItemTest, StoppedRenderActionsLeaveTheItemSafe) {
     driver.tap(Vec2(320, 480));
     driver.advance(1.0);
     EXPECT_EQ(widget("Img_Washer")->getTag(), 3) << "a timeline that no longer runs gives no hits";
+}
+
+namespace {
+// Gives the blue detergent (item 5, animation 10) another node file while alive.
+class SwappedBottleAnimation {
+public:
+    explicit SwappedBottleAnimation(const char* file) {
+        const std::string text = std::string(R"([{"ID": 10, "FilePath": ")") + file +
+                                 R"(", "FileName": "x", "AniName": "aniStand"},
+                                 {"ID": 20, "FilePath": "ui/Node_Item_Tips_Tap.csb", "AniName": "aniTips"}])";
+        _doc.Parse(text.c_str());
+        AniList::getInstance()->initAniList(&_doc);
+    }
+    ~SwappedBottleAnimation() { AniList::getInstance()->initAniList(ConfigDataCenter::getInstance()->animation()); }
+
+private:
+    JsonDocument _doc;
+};
+}  // namespace
+
+TEST_F(GestureItemTest, HitEventsCountDownWhateverTheirNumber) {
+    struct Case {
+        const char* file;
+        int tagAfterOneHit;
+        bool finished;
+    };
+    // Without "OnHit" the job never ends; two of them count twice and may pass below 0.
+    const Case cases[] = {{"ui/Node_Test_NoHit.csb", 1, false}, {"ui/Node_Test_TwoHits.csb", -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SwappedBottleAnimation swap(c.file);
+        events.clear();
+        Widget* washer = widget("Img_Washer");
+        washer->setTag(1);
+        const std::string image = c.finished ? "Img_Detergent" : "Img_WateringCan";
+        const Vec2 home = worldOf(widget(image));
+        ItemWidget* item = makeItem(image, 5, GAME_ITEM_LIQUID_DETERGENT);
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->getRender()->getName(), std::string(c.file).substr(3, std::string(c.file).size() - 7));
+        item->setTargetWidget(washer);
+        flyOnto(item, home, Vec2(330, 470));
+        driver.advance(kTrigger);
+        driver.tap(Vec2(320, 480));
+        driver.advance(kHit + kTriggerStand + 0.3);
+        EXPECT_EQ(washer->getTag(), c.tagAfterOneHit);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "finish"), c.finished ? 1 : 0);
+        EXPECT_EQ(item->_touchManager->isListening(), !c.finished);
+        item->removeFromParent();  // a waiting item would take the next case's taps too
+    }
 }
