@@ -11,8 +11,8 @@ namespace hosts {
 namespace {
 
 // Launch and the background and foreground reports go to the game's application object. Until the
-// game names its first screen, the hosts run the engine demo scene as that screen. The library's native
-// callbacks post their notifications at once, so they are queued for the game thread's next frame.
+// game names its first screen, the hosts run the engine demo scene as that screen. The callbacks run
+// the library's exports on the game thread.
 GameEntry makeEntry() {
     GameEntry e;
     e.launch = [] {
@@ -29,10 +29,16 @@ GameEntry makeEntry() {
         if (AppDelegate* app = getAppDelegate()) app->applicationWillEnterForeground();
     };
     e.finishWatchView = [] {
-        engine::HostBridge::postNativeCallback([] { nativeFinishWatchView(nullptr, nullptr); });
+        engine::HostBridge::postNativeCallback([] {
+            engine::log("host: reward video watched");
+            nativeFinishWatchView(nullptr, nullptr);
+        });
     };
     e.finishGift = [](int amount) {
-        engine::HostBridge::postNativeCallback([amount] { nativeFinishGift(nullptr, nullptr, amount); });
+        engine::HostBridge::postNativeCallback([amount] {
+            engine::log("host: offer-wall reward of %d", amount);
+            nativeFinishGift(nullptr, nullptr, amount);
+        });
     };
     return e;
 }
