@@ -6,6 +6,7 @@
 #include "engine/image.h"
 #include "engine/layout.h"
 #include "engine/node.h"
+#include "engine/particle.h"
 #include "engine/sprite.h"
 #include "layout_files.h"
 
@@ -238,7 +239,9 @@ TEST_F(LayoutReaderTest, UnknownChildTypesAreLeftOutAndTypesWithoutCreatorBecome
     EXPECT_EQ(root->findByName("GhostChild"), nullptr);
     EXPECT_FALSE(root->getChildByName("Particle_Water")->isVisible());
     EXPECT_TRUE(log.contains("\"Hologram\""));
-    EXPECT_TRUE(log.contains("Particle"));
+    // Particle has its creator now: a missing particle file gives an empty particle system in place.
+    EXPECT_NE(dynamic_cast<ParticleSystem*>(root->getChildByName("Particle_Water")), nullptr);
+    EXPECT_TRUE(log.contains("effect/water.plist"));
     EXPECT_TRUE(log.contains("not a JSON object"));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
+#include "../anim/layout_types.h"
 #include "layout_json.h"
 
 namespace engine {
@@ -59,6 +60,7 @@ void registerBuiltins(CreatorTable& t) {
         t[type] = [](const LayoutObject&) { return plainNode(Vec2::ZERO); };
     for (const char* type : {"ImageView", "Button", "Text", "TextBMFont", "TextAtlas", "LoadingBar"})
         t[type] = [](const LayoutObject&) { return plainNode(Vec2(0.5f, 0.5f)); };
+    addAnimationNodeTypes(t);
 }
 
 }  // namespace
