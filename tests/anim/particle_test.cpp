@@ -138,6 +138,21 @@ TEST_F(ParticleTest, BadFilesGiveALogLineAndAnEmptySystem) {
         EXPECT_EQ(removed->getParent(), nullptr);
         kept->removeFromParent();
     }
+    {
+        // Far too many particles or a deeply nested file: logged, no harm done.
+        std::string huge = writeFile("huge.plist", R"({ "maxParticles": 2000000000, "emissionRate": 1e30 })");
+        std::string deep = writeFile("deep.plist", std::string(100000, '[') + std::string(100000, ']'));
+        LogCapture log;
+        ParticleSystem* h = make(huge, true);
+        ParticleSystem* d = make(deep, true);
+        EXPECT_TRUE(log.contains("\"maxParticles\""));
+        EXPECT_TRUE(log.contains("deep.plist"));
+        EXPECT_EQ(h->getTotalParticles(), 10000);
+        frames(1);
+        EXPECT_EQ(h->getParticleCount(), 10000u);
+        EXPECT_EQ(d->getParent(), nullptr);
+        h->removeFromParent();
+    }
     // A value of the wrong type is logged and takes its default.
     std::string wrong = writeFile("wrong.plist", "{ \"life\": \"long\", \"maxParticles\": 3 }");
     LogCapture log;

@@ -17,6 +17,8 @@ using animjson::Reader;
 namespace {
 
 constexpr int kDiscSegments = 12;
+// Far above any effect of the game; keeps a broken file from filling the memory.
+constexpr int kMaxParticles = 10000;
 
 // A draw in [-1, 1).
 float spread() { return random01() * 2.0f - 1.0f; }
@@ -85,6 +87,10 @@ bool ParticleSystem::initWithFile(const std::string& file) {
     _duration = r.getFloat(doc, "duration", DURATION_INFINITY);
     if (_duration < 0) _duration = DURATION_INFINITY;
     _maxParticles = std::max(0, r.getInt(doc, "maxParticles", 100));
+    if (_maxParticles > kMaxParticles) {
+        r.warn("\"maxParticles\" %d is more than %d; using %d", _maxParticles, kMaxParticles, kMaxParticles);
+        _maxParticles = kMaxParticles;
+    }
     _life = std::max(0.0f, r.getFloat(doc, "life", 1));
     _lifeVar = std::max(0.0f, r.getFloat(doc, "lifeVar", 0));
     _rate = std::max(0.0f, r.getFloat(doc, "emissionRate", _life > 0 ? _maxParticles / _life : 0));
