@@ -43,6 +43,23 @@ TEST_F(ParticleTest, TheSameSeedGivesTheSameParticles) {
     EXPECT_NE(a, c);
 }
 
+TEST_F(ParticleTest, TheGamesRandomDrawsDoNotDependOnTheParticles) {
+    // One draw when a system is made, however long it then runs.
+    auto nextDraw = [this](int framesRun) {
+        seedRandom(11);
+        ParticleSystem* p = make("particle/burst.plist", false);
+        frames(framesRun);
+        int draw = randomInt();
+        p->removeFromParent();
+        return draw;
+    };
+    const int after = nextDraw(40);
+    EXPECT_EQ(nextDraw(0), after);
+    seedRandom(11);
+    randomInt();
+    EXPECT_EQ(randomInt(), after);
+}
+
 TEST_F(ParticleTest, AFiniteSystemRemovesItselfOnceItsLastParticleIsGone) {
     ParticleSystem* p = make("particle/burst.plist", true);
     mark();
