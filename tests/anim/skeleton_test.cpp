@@ -284,6 +284,9 @@ TEST_F(SkeletonTest, ScaleAndPicturesOnTheScreen) {
     EXPECT_EQ(colorAt(16, 12), Color4B(255, 0, 0, 255));  // pole
     EXPECT_EQ(colorAt(16, 28), Color4B(0, 0, 255, 255));  // cloth, default skin
     EXPECT_EQ(colorAt(2, 12).a, 0);
+    s->setOpacity(0);
+    EXPECT_EQ(colorAt(16, 12).a, 0);
+    s->setOpacity(255);
     s->setSkin("alt");
     EXPECT_EQ(colorAt(16, 28), Color4B(255, 0, 0, 255));
     s->setAnimation(0, "rise", false);
