@@ -105,8 +105,11 @@ inline engine::Scene* buildScene(const std::vector<Placement>& layout, std::vect
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        // One time a benchmark: its median when repeated, else its single run.
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            if (r.iterations > 0) times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatio(const std::string& a, const std::string& b, const char* text) const {

@@ -8,6 +8,7 @@
 #include "engine/node.h"
 #include "engine/particle.h"
 #include "engine/sprite.h"
+#include "engine/ui.h"
 #include "layout_files.h"
 
 using namespace engine;
@@ -131,6 +132,84 @@ TEST_F(LayoutReaderTest, SharedKeysAndTypeDefaults) {
     EXPECT_EQ(root->getChildByName("Sprite")->getContentSize().width, 8);
     EXPECT_EQ(root->getChildByName("Loud")->getOpacity(), 255);  // clamped, not wrapped to 44
     EXPECT_EQ(root->getChildByName("Integral")->getTag(), 3);
+}
+
+TEST_F(LayoutReaderTest, WidgetTypesBecomeWidgetsWithTheirKeys) {
+    savePicture("pic/btn.png", 40, 20);
+    savePicture("pic/btn_on.png", 40, 20);
+    savePicture("pic/food.png", 16, 24);
+    write("ui/Widgets.csb", R"J({"root": {"type": "Panel", "name": "Panel_Root", "size": [640, 960], "children": [
+      {"type": "Button", "name": "Btn_OK", "file": "pic/btn.png", "pressed": "pic/btn_on.png", "text": "OK",
+       "fontSize": 30, "textColor": [1, 2, 3]},
+      {"type": "Button", "name": "Btn_Off", "file": "pic/btn.png", "touch": false, "swallow": false},
+      {"type": "ImageView", "name": "Img_Food_1", "file": "pic/food.png"},
+      {"type": "ImageView", "name": "Img_Touchy", "file": "pic/food.png", "touch": true, "size": [50, 60]},
+      {"type": "Text", "name": "Txt_Day", "text": "Day 3", "fontSize": 20, "textColor": [9, 8, 7], "hAlign": "left",
+       "vAlign": "bottom", "outline": [0, 0, 0, 255, 2]},
+      {"type": "TextBMFont", "name": "Txt_Gold", "text": "120", "font": "fonts/gold.fnt"},
+      {"type": "Panel", "name": "Panel_Game", "bgColor": [10, 20, 30], "bgOpacity": 128, "touch": true},
+      {"type": "ListView", "name": "List_Item", "size": [200, 300]},
+      {"type": "LoadingBar", "name": "Bar", "file": "pic/btn.png", "percent": 40},
+      {"type": "TextAtlas", "name": "Num", "file": "pic/btn.png", "itemSize": [4, 20], "startChar": "0", "text": "12"}
+    ]}})J");
+    Node* root = LayoutReader::createNode("ui/Widgets.csb");
+    auto* panelRoot = dynamic_cast<ui::Layout*>(root);
+    ASSERT_NE(panelRoot, nullptr);
+    EXPECT_FALSE(panelRoot->isTouchEnabled());
+    EXPECT_EQ(panelRoot->getAnchorPoint(), Vec2::ZERO);
+
+    auto* ok = root->findByName<ui::Button>("Btn_OK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isTouchEnabled());
+    EXPECT_TRUE(ok->isSwallowTouches());
+    EXPECT_EQ(ok->getTitleText(), "OK");
+    EXPECT_EQ(ok->getNormalFile(), "pic/btn.png");
+    EXPECT_EQ(ok->getContentSize().width, 40);
+    EXPECT_EQ(ok->getTitleRenderer()->getTextColor(), Color4B(1, 2, 3, 255));
+    auto* off = root->findByName<ui::Button>("Btn_Off");
+    ASSERT_NE(off, nullptr);
+    EXPECT_FALSE(off->isTouchEnabled());
+    EXPECT_FALSE(off->isSwallowTouches());
+
+    auto* food = root->findByName<ui::ImageView>("Img_Food_1");
+    ASSERT_NE(food, nullptr);
+    EXPECT_FALSE(food->isTouchEnabled());
+    EXPECT_EQ(food->getContentSize().width, 16);
+    EXPECT_EQ(food->getContentSize().height, 24);
+    auto* touchy = root->findByName<ui::ImageView>("Img_Touchy");
+    ASSERT_NE(touchy, nullptr);
+    EXPECT_TRUE(touchy->isTouchEnabled());
+    EXPECT_EQ(touchy->getContentSize().width, 50);
+
+    auto* day = root->findByName<ui::Text>("Txt_Day");
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->getString(), "Day 3");
+    EXPECT_FLOAT_EQ(day->getFontSize(), 20);
+    EXPECT_EQ(day->getTextColor(), Color4B(9, 8, 7, 255));
+    EXPECT_EQ(day->getTextHorizontalAlignment(), TextHAlignment::LEFT);
+    EXPECT_EQ(day->getTextVerticalAlignment(), TextVAlignment::BOTTOM);
+    auto* gold = root->findByName<ui::TextBMFont>("Txt_Gold");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->getString(), "120");
+    EXPECT_EQ(gold->getFntFile(), "fonts/gold.fnt");
+
+    auto* game = root->findByName<ui::Layout>("Panel_Game");
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->isTouchEnabled());
+    EXPECT_EQ(game->getBackGroundColorType(), ui::Layout::BackGroundColorType::SOLID);
+    EXPECT_EQ(game->getBackGroundColor(), Color3B(10, 20, 30));
+    EXPECT_EQ(game->getBackGroundColorOpacity(), 128);
+    EXPECT_EQ(panelRoot->getBackGroundColorType(), ui::Layout::BackGroundColorType::NONE);
+    auto* list = root->findByName<ui::ListView>("List_Item");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getContentSize().height, 300);
+    auto* bar = root->findByName<ui::LoadingBar>("Bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 40);
+    auto* num = root->findByName<ui::TextAtlas>("Num");
+    ASSERT_NE(num, nullptr);
+    EXPECT_EQ(num->getString(), "12");
+    EXPECT_EQ(num->getCharMapFile(), "pic/btn.png");
 }
 
 TEST_F(LayoutReaderTest, SpriteTakesItsPictureSizeUnlessASizeIsGiven) {

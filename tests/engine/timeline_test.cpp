@@ -12,6 +12,7 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "engine/timeline.h"
+#include "engine/ui.h"
 #include "layout_files.h"
 
 using namespace engine;
@@ -125,6 +126,30 @@ TEST_F(TimelineTest, NestedNodeFileTimelineFiresItsEventAtItsExactFrame) {
     EXPECT_FALSE(playing[29]);  // tick 30: the once animation has ended
     EXPECT_EQ(timeline->getCurrentFrame(), 51);
     EXPECT_EQ(hand->getPosition(), Vec2(30, 60));
+}
+
+TEST_F(TimelineTest, DirectorAdvanceReachesTheEventExactlyAtItsTime) {
+    write("ani/Hand.csb", kHandFile);
+    Node* root = load("ani/Hand.csb");
+    timeline->play("aniHit", false);
+    root->runAction(timeline.get());
+    int hits = 0;
+    timeline->setFrameEventCallFunc([&](const std::string& name, Node*) { hits += name == "OnHit"; });
+    Director& d = Director::getInstance();
+    d.advance(11.0 / 60.0);  // frame 32
+    EXPECT_EQ(timeline->getCurrentFrame(), 32);
+    EXPECT_EQ(hits, 0);
+    d.advance(1.0 / 60.0);  // frame 33: "OnHit"
+    EXPECT_EQ(hits, 1);
+    d.advance(0.3);  // past the end: nothing fires twice
+    EXPECT_EQ(hits, 1);
+    EXPECT_FALSE(timeline->isPlaying());
+    // A step three times as long still lands on the event's frame and fires it once.
+    d.setAnimationInterval(3.0 / 60.0);
+    timeline->play("aniHit", false);
+    d.advance(12.0 / 60.0);
+    EXPECT_EQ(timeline->getCurrentFrame(), 33);
+    EXPECT_EQ(hits, 2);
 }
 
 TEST_F(TimelineTest, EventsLandOnTheFirstFrameStepAtOrAfterTheirTime) {
@@ -367,6 +392,37 @@ TEST_F(TimelineTest, ARemovedTrackNodeStaysValidWhileTheTimelinePlays) {
     EXPECT_EQ(watch->getReferenceCount(), 1u);
 }
 
+TEST_F(TimelineTest, ATimelineOutlivingItsNodeTouchesNothing) {
+    write("ani/Root.csb", R"J({"root": {"name": "R", "children": [{"name": "Kid"}]}, "timeline": {
+        "animations": [{"name": "a", "start": 0, "end": 9}],
+        "tracks": {"R": {"position": [{"f": 0, "v": [0, 0]}, {"f": 9, "v": [9, 9]}]},
+                   "Kid": {"rotation": [{"f": 0, "v": 0}, {"f": 9, "v": 90}]}},
+        "events": [{"f": 1, "name": "E"}]}})J");
+    RefPtr<Timeline> t(Timeline::createFromFile("ani/Root.csb"));
+    RefPtr<Node> kid;
+    {
+        Node* root = LayoutReader::createNode("ani/Root.csb");  // never added anywhere
+        kid = root->getChildByName("Kid");
+        t->play("a", true);
+        root->runAction(t.get());
+        tick();  // the pool lets the root go without a clean-up
+    }
+    int calls = 0;
+    t->setFrameEventCallFunc([&](const std::string&, Node*) { ++calls; });
+    t->gotoFrameAndPause(5);
+    t->play("a", true);
+    for (int i = 0; i < 5; ++i) tick();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(kid->getRotation(), 0);
+    // Run again on a live node, it plays there.
+    Node* other = LayoutReader::createNode("ani/Root.csb");
+    scene->addChild(other);
+    other->runAction(t.get());
+    for (int i = 0; i < 5; ++i) tick();
+    EXPECT_EQ(calls, 1);
+    EXPECT_GT(other->getChildByName("Kid")->getRotation(), 0);
+}
+
 TEST_F(TimelineTest, FramesBetweenKeyframesFollowTheEarlierKeyframesEase) {
     struct Case {
         const char* ease;
@@ -431,19 +487,33 @@ TEST_F(TimelineTest, PictureKeyframesSwapTheSpritesPicture) {
         FileUtils::makeDirectories(p.substr(0, p.rfind('/')));
         ASSERT_TRUE(img.saveToPNG(p));
     }
-    write("ani/Pic.csb", R"J({"root": {"name": "R", "children": [{"name": "Img_Face", "type": "Sprite"}]},
-        "timeline": {"duration": 10, "tracks": {"Img_Face": {"picture": [{"f": 0, "v": "pic/a.png"},
-                                                                         {"f": 5, "v": "pic/b.png"}]}}}})J");
+    write("ani/Pic.csb", R"J({"root": {"name": "R", "children": [{"name": "Img_Face", "type": "Sprite"},
+                                                                 {"name": "Img_Mouth", "type": "ImageView"},
+                                                                 {"name": "Plain"}]},
+        "timeline": {"duration": 10, "tracks": {
+          "Img_Face": {"picture": [{"f": 0, "v": "pic/a.png"}, {"f": 5, "v": "pic/b.png"}]},
+          "Img_Mouth": {"picture": [{"f": 0, "v": "pic/b.png"}, {"f": 3, "v": "pic/a.png"}]},
+          "Plain": {"picture": [{"f": 0, "v": "pic/a.png"}]}}}})J");
     Node* root = load("ani/Pic.csb");
     auto* face = dynamic_cast<Sprite*>(root->getChildByName("Img_Face"));
+    auto* mouth = dynamic_cast<ui::ImageView*>(root->getChildByName("Img_Mouth"));
     ASSERT_NE(face, nullptr);
-    root->runAction(timeline.get());
+    ASSERT_NE(mouth, nullptr);
+    {
+        LogCapture log;
+        root->runAction(timeline.get());
+        EXPECT_TRUE(log.contains("\"Plain\" (Node) shows no picture"));
+    }
     EXPECT_EQ(face->getContentSize().width, 10);
+    EXPECT_EQ(mouth->getFile(), "pic/b.png");
+    EXPECT_EQ(mouth->getContentSize().width, 20);
     timeline->gotoFrameAndPause(4);
     EXPECT_EQ(face->getContentSize().width, 10);
     timeline->gotoFrameAndPause(5);
     EXPECT_EQ(face->getContentSize().width, 20);
     EXPECT_EQ(face->getContentSize().height, 30);
+    EXPECT_EQ(mouth->getFile(), "pic/a.png");
+    EXPECT_EQ(mouth->getContentSize().width, 10);
 }
 
 TEST_F(TimelineTest, BadTimelineFilesGiveAnEmptyTimeline) {

@@ -179,7 +179,9 @@ TEST_F(UiTest, EndedOnlyWhenLiftedInsideWithRecordedPoints) {
         EXPECT_FALSE(w->isTouchInProgress());
         EXPECT_EQ(w->getTouchBeganPosition(), Vec2(190, 205)) << c.what;
         EXPECT_EQ(w->getTouchEndPosition(), c.end) << c.what;
-        if (!c.moves.empty()) EXPECT_EQ(w->getTouchMovePosition(), c.moves.back()) << c.what;
+        if (!c.moves.empty()) {
+            EXPECT_EQ(w->getTouchMovePosition(), c.moves.back()) << c.what;
+        }
     }
 }
 
@@ -439,16 +441,20 @@ TEST_F(UiTest, SizeFollowsThePictureOrTextUnlessACustomSizeIsSet) {
     EXPECT_EQ(t->getString(), "Hi");
 }
 
-TEST_F(UiTest, MissingPictureGivesALogLineNotACrash) {
+TEST_F(UiTest, MissingPictureOrFontGivesALogLineNotACrash) {
     LogCapture logs;
     ImageView* v = ImageView::create("ui_test/not_there.png");
     Button* b = Button::create("#no_such_frame.png");
+    Text* t = Text::create("12", "fonts/ui_test_no_such_font.ttf", 30);
     scene->addChild(v);
     scene->addChild(b);
+    scene->addChild(t);
     frames(1);
     EXPECT_TRUE(logs.contains("not_there.png"));
     EXPECT_TRUE(logs.contains("no_such_frame.png"));
+    EXPECT_TRUE(logs.contains("ui_test_no_such_font.ttf"));
     EXPECT_GT(v->getContentSize().width, 0);
+    EXPECT_GT(t->getContentSize().width, 0);  // drawn in the fallback font
 }
 
 TEST_F(UiTest, SpriteFramePicturesByName) {

@@ -102,6 +102,9 @@ public:
     // (origin at its lower-left corner, one unit per texel).
     void pushTarget(Texture* texture);
     void popTarget();
+    // Ends drawing into that texture (its topmost target), even when other targets were pushed
+    // after it; false when it is not a target.
+    bool popTarget(Texture* texture);
     bool isDrawingToTexture() const { return _targets.size() > 1; }
     // Fills the whole current target with one colour (straight alpha), ignoring clips.
     void clear(const Color4B& color);

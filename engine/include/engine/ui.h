@@ -19,8 +19,9 @@
 // - One touch event listener per widget; adding a new one replaces the old one (also from inside a
 //   callback; the new one gets the following events).
 //
-// Pictures are given as a file path or, with TextureResType::PLIST, a sprite frame name. A missing
-// picture gives a log line and the renderer's placeholder, never a crash.
+// Pictures are given as a file path or, with TextureResType::PLIST (or a leading '#'), a sprite
+// frame name; an empty name shows nothing. A missing picture gives a log line and the renderer's
+// placeholder, never a crash.
 #pragma once
 #include <functional>
 #include <string>

@@ -7,8 +7,9 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
-#include "../anim/layout_types.h"
+#include "../anim/layout_nodes.h"
 #include "layout_json.h"
+#include "layout_types.h"
 
 namespace engine {
 
@@ -24,12 +25,6 @@ constexpr int kMaxDepth = 256;
 const char* const kDocumentedTypes[] = {"Node",       "Sprite", "ImageView", "Button",     "Text",
                                         "TextBMFont", "TextAtlas", "Panel",  "ListView",   "LoadingBar",
                                         "ProjectNode", "Particle", "Skeleton", "Armature"};
-
-Node* plainNode(const Vec2& anchor) {
-    Node* n = Node::create();
-    n->setAnchorPoint(anchor);
-    return n;
-}
 
 Node* createSprite(const LayoutObject& o) {
     std::string file = o.getString("file");
@@ -55,11 +50,7 @@ CreatorTable& creators() {
 void registerBuiltins(CreatorTable& t) {
     t["Node"] = [](const LayoutObject&) { return Node::create(); };
     t["Sprite"] = createSprite;
-    // Widget types: plain nodes with the type's default anchor until the widgets exist.
-    for (const char* type : {"Panel", "ListView"})
-        t[type] = [](const LayoutObject&) { return plainNode(Vec2::ZERO); };
-    for (const char* type : {"ImageView", "Button", "Text", "TextBMFont", "TextAtlas", "LoadingBar"})
-        t[type] = [](const LayoutObject&) { return plainNode(Vec2(0.5f, 0.5f)); };
+    layout_types::registerWidgetTypes(t);
     addAnimationNodeTypes(t);
 }
 
@@ -184,7 +175,7 @@ Node* loadFile(const std::string& file, BuildContext& ctx);
 // The keys every node shares; only the keys present change the node (absent keys keep what the
 // creator, or a nested file, gave it).
 void applyCommon(Node* n, const LayoutObject& o, const Value& obj) {
-    if (o.has("name")) n->setName(o.getString("name"));
+    if (o.has("name")) n->setName(o.getString("name", n->getName()));
     if (o.has("tag")) n->setTag(o.getInt("tag", n->getTag()));
     if (o.has("pos")) n->setPosition(o.getVec2("pos", n->getPosition()));
     if (o.has("anchor")) n->setAnchorPoint(o.getVec2("anchor", n->getAnchorPoint()));
@@ -258,7 +249,8 @@ Node* buildNode(const Value& obj, const std::string& file, BuildContext& ctx, in
 
     if (const Value* kids = member(obj, "children")) {
         if (!kids->IsArray()) {
-            o.getNumbers("children", 0);  // logs the wrong type
+            systemLog(kTag, "layout \"%s\": node \"%s\" (%s): \"children\" is not a list; no children", file.c_str(),
+                      name.c_str(), type.c_str());
         } else if (kids->Size() > 0 && depth >= kMaxDepth) {
             systemLog(kTag, "layout \"%s\": node \"%s\" is nested deeper than %d levels; its children are left out",
                       file.c_str(), name.c_str(), kMaxDepth);

@@ -7,6 +7,7 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "layout_json.h"
+#include "layout_types.h"
 
 namespace engine {
 
@@ -292,17 +293,6 @@ const Keyframe* keyAtOrBefore(const std::vector<Keyframe>& keys, int frame) {
     return it == keys.begin() ? nullptr : &*(it - 1);
 }
 
-void setPicture(Node* n, const std::string& picture) {
-    if (auto* s = dynamic_cast<Sprite*>(n)) {
-        if (!picture.empty() && picture[0] == '#')
-            s->setSpriteFrame(picture.substr(1));
-        else
-            s->setTexture(picture);
-        return;
-    }
-    systemLog(kTag, "node \"%s\" (%s) shows no picture; picture keyframe ignored", n->getName().c_str(), n->typeName());
-}
-
 }  // namespace
 
 // ---------------- Timeline ----------------
@@ -441,7 +431,9 @@ void Timeline::unbind() {
 
 void Timeline::showFrame(int frame) {
     _frame = frame;
-    if (!_bound) return;
+    // A node that dies while running its actions marks them stopped without stopping them: its
+    // pointers must not be used any more.
+    if (!_bound || isStopped()) return;
     for (size_t i = 0; i < _data->tracks.size(); ++i) {
         Node* n = _trackNodes[i];
         if (!n) continue;
@@ -472,7 +464,9 @@ void Timeline::showFrame(int frame) {
                 case Property::Picture:
                     if (_shownPicture[i] != k->text) {
                         _shownPicture[i] = k->text;
-                        setPicture(n, k->text);
+                        if (!layout_types::setPicture(n, k->text))
+                            systemLog(kTag, "node \"%s\" (%s) shows no picture; picture keyframe ignored",
+                                      n->getName().c_str(), n->typeName());
                     }
                     break;
             }
@@ -503,7 +497,7 @@ bool Timeline::reachFrame(int frame) {
 }
 
 void Timeline::step(float dt) {
-    if (!_playing || !_target) return;
+    if (!_playing || !_target || isStopped()) return;
     RefPtr<Timeline> keep(this);
     if (_firstFramePending) {
         _firstFramePending = false;

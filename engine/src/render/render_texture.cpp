@@ -44,7 +44,7 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h) {
 }
 
 RenderTexture::~RenderTexture() {
-    if (_drawing) offscreenRenderer().popTarget();
+    if (_drawing) offscreenRenderer().popTarget(_texture);
     if (_sprite) _sprite->release();
     if (_texture) _texture->release();
 }
@@ -62,7 +62,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 
 void RenderTexture::end() {
     if (!_drawing) return;
-    offscreenRenderer().popTarget();
+    offscreenRenderer().popTarget(_texture);
     _drawing = false;
 }
 

@@ -546,8 +546,26 @@ void Renderer::popTarget() {
     }
     Target* t = _targets.back();
     _targets.pop_back();
-    if (t->texture) t->texture->release();
+    if (t->texture) {
+        t->texture->getPixels();  // drawn into: whether it is opaque must be worked out again
+        t->texture->release();
+    }
     delete t;
+}
+
+bool Renderer::popTarget(Texture* texture) {
+    for (size_t i = _targets.size(); i-- > 1;) {
+        Target* t = _targets[i];
+        if (t->texture != texture) continue;
+        _targets.erase(_targets.begin() + (long)i);
+        if (texture) {
+            texture->getPixels();
+            texture->release();
+        }
+        delete t;
+        return true;
+    }
+    return false;
 }
 
 void Renderer::clear(const Color4B& color) {

@@ -11,7 +11,6 @@ namespace engine {
 namespace ui {
 
 namespace {
-constexpr const char* kDefaultFont = Label::kFallbackFont;
 const Color3B kDisabledGrey(128, 128, 128);
 
 // Shows a picture file or sprite frame in `s`; an empty name shows nothing.
@@ -28,6 +27,14 @@ void loadPicture(Sprite* s, const std::string& file, TextureResType type) {
         s->setSpriteFrame(file.substr(1));
     else
         s->setTexture(file);
+}
+
+// Centred text in the fallback font until a font file is given (a missing one is logged).
+Label* makeLabel() {
+    Label* l = Label::create();
+    l->setFontSize(24);
+    l->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
+    return l;
 }
 
 Size pictureSize(const Sprite* s) {
@@ -62,8 +69,7 @@ bool Button::init() {
     addProtectedChild(_normal, 0);
     addProtectedChild(_pressed, 0);
     addProtectedChild(_disabled, 0);
-    _title = Label::createWithSystemFont("", kDefaultFont, 24, Size::ZERO, TextHAlignment::CENTER,
-                                         TextVAlignment::CENTER);
+    _title = makeLabel();
     addProtectedChild(_title, 1);
     return true;
 }
@@ -195,8 +201,7 @@ Text* Text::create(const std::string& text, const std::string& fontFile, float f
 
 bool Text::init() {
     if (!Widget::init()) return false;
-    _label = Label::createWithSystemFont("", kDefaultFont, 24, Size::ZERO, TextHAlignment::CENTER,
-                                         TextVAlignment::CENTER);
+    _label = makeLabel();
     addProtectedChild(_label);
     textChanged();
     return true;
@@ -273,8 +278,7 @@ TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFi
 
 bool TextBMFont::init() {
     if (!Widget::init()) return false;
-    _label = Label::createWithSystemFont("", kDefaultFont, 24, Size::ZERO, TextHAlignment::CENTER,
-                                         TextVAlignment::CENTER);
+    _label = makeLabel();
     addProtectedChild(_label);
     textChanged();
     return true;

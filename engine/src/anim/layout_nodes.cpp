@@ -1,4 +1,4 @@
-#include "layout_types.h"
+#include "layout_nodes.h"
 
 #include "engine/armature.h"
 #include "engine/log.h"

@@ -1,0 +1,269 @@
+// Pictures and their caches: missing pictures, the texture cache's clear of unused textures,
+// sprite sheets, pixel reads, straight-alpha read-back, and screenshots of the running scene.
+#include "render_support.h"
+
+using namespace engine;
+using rendertest::screenPixel;
+using rendertest::str;
+
+namespace {
+
+class PictureTest : public rendertest::RenderTest {};
+
+const Color4B kMagenta(255, 0, 255, 255), kRed(255, 0, 0, 255), kBlue(0, 0, 255, 255);
+
+TEST_F(PictureTest, MissingPictureLogsAndShowsACheckerBox) {
+    testing_support::LogCapture log;
+    Sprite* s = Sprite::create("imgs/none/missing_thing.png");
+    EXPECT_TRUE(log.contains("missing_thing.png"));
+    ASSERT_NE(s->getTexture(), nullptr);
+    EXPECT_TRUE(s->getTexture()->isPlaceholder());
+    EXPECT_EQ(s->getContentSize().width, 32);
+    s->setPosition(16, 16);
+    Renderer r(32, 32);
+    rendertest::drawAlone(r, s);
+    EXPECT_EQ(str(screenPixel(r, 0, 0)), str(kMagenta));
+    EXPECT_EQ(str(screenPixel(r, 8, 0)), str(Color4B(0, 0, 0, 255)));
+    EXPECT_EQ(str(screenPixel(r, 8, 8)), str(kMagenta));
+
+    // The same for a sprite frame that no sheet has, and for a corrupt picture file.
+    Sprite* f = Sprite::createWithSpriteFrameName("no_such_frame.png");
+    EXPECT_TRUE(log.contains("no_such_frame.png"));
+    EXPECT_TRUE(f->getTexture()->isPlaceholder());
+    writeText("broken.png", "\x89PNG\r\n\x1a\n not really");
+    Sprite* b = Sprite::create("broken.png");
+    EXPECT_TRUE(b->getTexture()->isPlaceholder());
+    EXPECT_TRUE(log.contains("broken.png"));
+}
+
+TEST_F(PictureTest, TextureCacheKeepsWhatIsUsedAndDropsTheRest) {
+    writePng("pics/a.png", rendertest::solidPicture(2, 2, kRed));
+    writePng("pics/b.png", rendertest::solidPicture(3, 3, kBlue));
+    TextureCache& cache = TextureCache::getInstance();
+    const size_t before = cache.getTextureCount();
+    Texture* a = cache.addImage("pics/a.png");
+    EXPECT_EQ(cache.addImage("pics/a.png"), a);
+    EXPECT_EQ(cache.addImage(_tmp + "/pics/a.png"), a);  // one texture per file
+    Sprite* user = Sprite::create("pics/b.png");
+    user->retain();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(cache.getTextureCount(), before + 2);
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey("pics/a.png"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("pics/b.png"), nullptr);
+    user->release();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey("pics/b.png"), nullptr);
+    EXPECT_EQ(cache.getTextureCount(), before);
+}
+
+class SheetTest : public PictureTest {
+protected:
+    void SetUp() override {
+        PictureTest::SetUp();
+        // 4x2: red, green, blue, white on top; four greys below.
+        const Color4B cells[8] = {kRed,
+                                  Color4B(0, 255, 0, 255),
+                                  kBlue,
+                                  Color4B(255, 255, 255, 255),
+                                  Color4B(10, 10, 10, 255),
+                                  Color4B(20, 20, 20, 255),
+                                  Color4B(30, 30, 30, 255),
+                                  Color4B(40, 40, 40, 128)};
+        writePng("sheets/ui.png", rendertest::picture(4, 2, [&](int x, int y) { return cells[y * 4 + x]; }));
+    }
+};
+
+TEST_F(SheetTest, FramesComeFromTheJsonAtlasBesideThePicture) {
+    writeText("sheets/ui.plist", R"({
+      "texture": "ui.png",
+      "frames": {
+        "btn_play.png": {"x": 0, "y": 0, "w": 2, "h": 2},
+        "strip.png": {"x": 1, "y": 1, "w": 3, "h": 1},
+        "old_style.png": {"rect": [3, 0, 1, 1]}
+      }
+    })");
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("sheets/ui.plist");
+    EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("sheets/ui.plist"));
+    ASSERT_NE(frames.findSpriteFrame("strip.png"), nullptr);
+    ASSERT_NE(frames.findSpriteFrame("old_style.png"), nullptr);
+
+    Sprite* s = Sprite::createWithSpriteFrameName("strip.png");
+    EXPECT_EQ(s->getContentSize().width, 3);
+    EXPECT_EQ(s->getContentSize().height, 1);
+    s->setAnchorPoint(Vec2::ZERO);
+    Renderer r(3, 1);
+    rendertest::drawAlone(r, s, Color4B(0, 0, 0, 0));
+    EXPECT_EQ(str(screenPixel(r, 0, 0)), str(Color4B(20, 20, 20, 255)));
+    EXPECT_EQ(str(screenPixel(r, 2, 0)), str(Color4B(20, 20, 20, 128)));  // (40, 40, 40, 128) premultiplied
+
+    // A frame name with a leading '#' works through Sprite::create as well.
+    Sprite* p = Sprite::create("#btn_play.png");
+    EXPECT_EQ(p->getTexture(), s->getTexture());
+    EXPECT_EQ(p->getTextureRect().size.width, 2);
+
+    // Loading again adds nothing; removing takes the frames away, the texture goes with the next clear.
+    const size_t n = frames.getSpriteFrameCount();
+    frames.addSpriteFramesWithFile("sheets/ui.plist");
+    EXPECT_EQ(frames.getSpriteFrameCount(), n);
+    frames.removeSpriteFramesFromFile("sheets/ui.plist");
+    EXPECT_EQ(frames.findSpriteFrame("strip.png"), nullptr);
+    EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded("sheets/ui.plist"));
+    AutoreleasePool::instance().drain();
+    TextureCache::getInstance().removeUnusedTextures();
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("sheets/ui.png"), nullptr);
+}
+
+TEST_F(SheetTest, BadSheetsLogAndLoadWhatTheyCan) {
+    struct Case {
+        const char* name;
+        const char* json;  // null: no file
+        const char* logged;
+        std::vector<std::string> loaded;
+    };
+    const Case cases[] = {
+        {"sheets/missing.plist", nullptr, "sprite sheet not found", {}},
+        {"sheets/broken.plist", "{\"frames\": {", "not valid JSON", {}},
+        {"sheets/array.plist", "[1, 2]", "not a JSON object", {}},
+        {"sheets/noframes.plist", "{\"texture\": \"ui.png\"}", "no \"frames\"", {}},
+        {"sheets/badframe.plist",
+         R"({"texture": "ui.png", "frames": {"good.png": {"x": 0, "y": 0, "w": 1, "h": 1},
+             "empty.png": {"x": 0, "y": 0, "w": 0, "h": 1}, "text.png": {"x": "0", "y": 0, "w": 1, "h": 1}}})",
+         "has no valid rectangle",
+         {"good.png"}},
+        {"sheets/nopicture.plist", R"({"texture": "gone.png", "frames": {"ghost.png": {"x": 0, "y": 0, "w": 4, "h": 4}}})",
+         "gone.png", {"ghost.png"}},
+    };
+    for (const Case& c : cases) {
+        if (c.json) writeText(c.name, c.json);
+        testing_support::LogCapture log;
+        SpriteFrameCache::getInstance().addSpriteFramesWithFile(c.name);
+        EXPECT_TRUE(log.contains(c.logged)) << c.name;
+        for (const auto& f : c.loaded) EXPECT_NE(SpriteFrameCache::getInstance().findSpriteFrame(f), nullptr) << f;
+    }
+    EXPECT_EQ(SpriteFrameCache::getInstance().findSpriteFrame("empty.png"), nullptr);
+    EXPECT_EQ(SpriteFrameCache::getInstance().findSpriteFrame("text.png"), nullptr);
+    // A sheet whose picture is missing shows checker frames.
+    EXPECT_TRUE(SpriteFrameCache::getInstance().findSpriteFrame("ghost.png")->getTexture()->isPlaceholder());
+}
+
+// Without a "texture" key the picture has the sheet's name with ".png"; a frame that a later
+// sheet replaced survives the removal of the first sheet.
+TEST_F(SheetTest, DefaultPictureNameAndReplacedFrames) {
+    writeText("sheets/ui.plist", R"({"frames": {"shared.png": {"x": 0, "y": 0, "w": 1, "h": 1}}})");
+    writePng("sheets/other.png", rendertest::solidPicture(1, 1, kBlue));
+    writeText("sheets/other.plist", R"({"frames": {"shared.png": {"x": 0, "y": 0, "w": 1, "h": 1}}})");
+    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
+    frames.addSpriteFramesWithFile("sheets/ui.plist");
+    EXPECT_EQ(str(rendertest::texel(frames.findSpriteFrame("shared.png")->getTexture(), 0, 0)), str(kRed));
+    frames.addSpriteFramesWithFile("sheets/other.plist");
+    frames.removeSpriteFramesFromFile("sheets/ui.plist");
+    ASSERT_NE(frames.findSpriteFrame("shared.png"), nullptr);
+    EXPECT_EQ(str(rendertest::texel(frames.findSpriteFrame("shared.png")->getTexture(), 0, 0)), str(kBlue));
+}
+
+// Pixels by column and row from the top; anything outside the picture is transparent.
+TEST_F(PictureTest, PixelOfAPictureAtAPoint) {
+    Image img = rendertest::picture(3, 2, [](int x, int y) { return Color4B((uint8_t)x, (uint8_t)y, 9, 200); });
+    EXPECT_EQ(str(img.getPixel(0, 0)), str(Color4B(0, 0, 9, 200)));
+    EXPECT_EQ(str(img.getPixel(2, 1)), str(Color4B(2, 1, 9, 200)));
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {1000000, 1}})
+        EXPECT_EQ(str(img.getPixel(x, y)), str(Color4B(0, 0, 0, 0))) << x << "," << y;
+    Image empty;
+    EXPECT_EQ(str(empty.getPixel(0, 0)), str(Color4B(0, 0, 0, 0)));
+
+    // From a file, at a point of the picture's own space (y up, one unit a pixel).
+    writePng("pixel.png", img);
+    EXPECT_EQ(str(getPictureColorAt("pixel.png", Vec2(2.5f, 0.2f))), str(Color4B(2, 1, 9, 200)));
+    EXPECT_EQ(str(getPictureColorAt("pixel.png", Vec2(0.1f, 1.9f))), str(Color4B(0, 0, 9, 200)));
+    EXPECT_EQ(str(getPictureColorAt("pixel.png", Vec2(3.0f, 1.0f))), str(Color4B(0, 0, 0, 0)));
+    EXPECT_EQ(str(getPictureColorAt("pixel.png", Vec2(-0.5f, 1.0f))), str(Color4B(0, 0, 0, 0)));
+    EXPECT_EQ(str(getPictureColorAt("nothing-here.png", Vec2(0, 0))), str(Color4B(0, 0, 0, 0)));
+}
+
+// Premultiplied bytes back to straight alpha: round(c * 255 / a) for every colour and alpha,
+// whichever way the conversion runs for a pixel.
+TEST_F(PictureTest, StraightAlphaReadBackIsExactForEveryPair) {
+    std::vector<uint8_t> px;
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c <= a; ++c) {
+            const uint8_t v[4] = {(uint8_t)c, (uint8_t)(a - c), (uint8_t)(c / 2), (uint8_t)a};
+            px.insert(px.end(), v, v + 4);
+        }
+    const int w = (int)(px.size() / 4);
+    Image img;
+    ASSERT_TRUE(img.initWithPremultipliedData(px.data(), w, 1));
+    auto expect = [](int c, int a) { return a == 0 ? 0 : std::min(255, (c * 255 + a / 2) / a); };
+    int i = 0;
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c <= a; ++c, ++i) {
+            const Color4B got = img.getPixel(i, 0);
+            ASSERT_EQ(str(got), str(Color4B((uint8_t)expect(c, a), (uint8_t)expect(a - c, a),
+                                            (uint8_t)expect(c / 2, a), (uint8_t)a)))
+                << "c " << c << " a " << a;
+        }
+}
+
+class ScreenshotTest : public PictureTest {
+protected:
+    Scene* twoColourScene() {
+        Scene* scene = startScene();
+        scene->addChild(LayerColor::create(kRed));
+        scene->addChild(LayerColor::create(kBlue, 100, 50));
+        return scene;
+    }
+};
+
+TEST_F(ScreenshotTest, RunningSceneToPngAtTheFrameSize) {
+    struct Case {
+        float frameW, frameH;
+        int blueW, blueH;
+    };
+    for (const Case& c : {Case{640, 960, 100, 50}, Case{320, 480, 50, 25}}) {
+        Director::getInstance().setFrameSize(c.frameW, c.frameH);
+        twoColourScene();
+        const std::string path = _tmp + "/shots/screen.png";
+        ASSERT_TRUE(saveScreenshot(path));
+        Image shot;
+        ASSERT_TRUE(shot.initWithImageFile(path));
+        ASSERT_EQ(shot.getWidth(), (int)c.frameW);
+        ASSERT_EQ(shot.getHeight(), (int)c.frameH);
+        const int bottom = (int)c.frameH - 1;
+        EXPECT_EQ(str(shot.getPixel(0, bottom)), str(kBlue));
+        EXPECT_EQ(str(shot.getPixel(c.blueW - 1, bottom - c.blueH + 1)), str(kBlue));
+        EXPECT_EQ(str(shot.getPixel(c.blueW, bottom)), str(kRed));
+        EXPECT_EQ(str(shot.getPixel(0, bottom - c.blueH)), str(kRed));
+        EXPECT_EQ(str(shot.getPixel((int)c.frameW - 1, 0)), str(kRed));
+    }
+}
+
+// With a renderer set on the director (as the hosts do), each frame's pixels are in it and a
+// screenshot matches them.
+TEST_F(ScreenshotTest, DirectorsRendererHoldsEachFrame) {
+    Renderer screen;
+    screen.matchDirector();
+    Director::getInstance().setRenderer(&screen);
+    Scene* scene = twoColourScene();
+    frames(1);
+    EXPECT_EQ(str(screenPixel(screen, 0, 959)), str(kBlue));
+    LayerColor* cover = LayerColor::create(Color4B(0, 255, 0, 255), 10, 10);
+    scene->addChild(cover);
+    frames(1);
+    EXPECT_EQ(str(screenPixel(screen, 0, 959)), str(Color4B(0, 255, 0, 255)));
+    Image shot;
+    ASSERT_TRUE(captureScreen(shot));
+    EXPECT_EQ(str(shot.getPixel(0, 959)), str(Color4B(0, 255, 0, 255)));
+    EXPECT_EQ(str(shot.getPixel(50, 959)), str(kBlue));
+}
+
+TEST_F(ScreenshotTest, NoRunningSceneIsReported) {
+    testing_support::LogCapture log;
+    Image shot;
+    EXPECT_FALSE(captureScreen(shot));
+    EXPECT_FALSE(saveScreenshot(_tmp + "/none.png"));
+    EXPECT_TRUE(log.contains("no running scene"));
+    EXPECT_FALSE(FileUtils::exists(_tmp + "/none.png"));
+}
+
+}  // namespace
