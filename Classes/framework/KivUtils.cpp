@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 
 #include "engine/log.h"
@@ -69,6 +70,34 @@ std::vector<float> KivUtils::SplitStringToFloat(const std::string& text, const s
     for (const std::string& piece : SplitString(text, separator))
         values.push_back((float)std::strtod(piece.c_str(), nullptr));
     return values;
+}
+
+std::string KivUtils::getcurrTime() {
+    time_t now = time(nullptr);
+    struct tm t;
+    localtime_r(&now, &t);
+    return engine::formatString("%d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                                t.tm_min, t.tm_sec);
+}
+
+namespace {
+std::string twoDigits(float seconds, int (*field)(int)) {
+    const int s = (int)seconds;
+    if (s < 0) return "00";
+    return engine::formatString("%02d", field(s));
+}
+}  // namespace
+
+std::string KivUtils::toStringForHourTime(float seconds) {
+    return twoDigits(seconds, [](int s) { return s / 3600; });
+}
+
+std::string KivUtils::toStringForMinuteTime(float seconds) {
+    return twoDigits(seconds, [](int s) { return (s % 3600) / 60; });
+}
+
+std::string KivUtils::toStringForSecondTime(float seconds) {
+    return twoDigits(seconds, [](int s) { return s % 60; });
 }
 
 }  // namespace kiv

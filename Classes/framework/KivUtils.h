@@ -28,6 +28,14 @@ public:
     // Each piece read as atoi reads it (0 when it holds no number), clamped to the int range.
     static std::vector<int> SplitStringToInt(const std::string& text, const std::string& separator);
     static std::vector<float> SplitStringToFloat(const std::string& text, const std::string& separator);
+
+    // Local time as fourteen digits: year, month, day, hour, minute, second.
+    static std::string getcurrTime();
+    // Hour, minute or second field of a time in seconds (truncated), two digits at least; "00" for
+    // a negative time.
+    static std::string toStringForHourTime(float seconds);
+    static std::string toStringForMinuteTime(float seconds);
+    static std::string toStringForSecondTime(float seconds);
 };
 
 }  // namespace kiv

@@ -215,6 +215,22 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) {
     return out;
 }
 
+void EventDispatcher::setEnabled(bool e) {
+    if (e == _enabled) return;
+    _enabled = e;
+    if (!e) dropTouch();
+}
+
+void EventDispatcher::dropTouch() {
+    _touchDown = false;
+    std::vector<EventListenerTouchOneByOne*> cs;
+    cs.swap(_claimers);
+    for (auto* l : cs) {
+        l->_claimed = false;
+        l->release();
+    }
+}
+
 void EventDispatcher::handleTouch(EventTouch::EventCode code, int id, const Vec2& view) {
     if (!_enabled) return;
     if (code == EventTouch::EventCode::BEGAN) {
@@ -281,8 +297,7 @@ void EventDispatcher::dispatchTouchEnd(EventTouch::EventCode code) {
 
 void EventDispatcher::handleKey(EventKeyboard::KeyCode key, bool pressed) {
     if (!_enabled) return;
-    if (key == EventKeyboard::KeyCode::KEY_ESCAPE || key == EventKeyboard::KeyCode::KEY_BACKSPACE)
-        key = EventKeyboard::KeyCode::KEY_BACK;
+    key = EventKeyboard::mapHostKey(key);
     _lastKeyStopper = nullptr;
     _lastKeyStopped = false;
     EventKeyboard event(key, pressed);
@@ -310,12 +325,7 @@ Vec2 EventDispatcher::frameToView(const Vec2& pixels) {
 
 void EventDispatcher::reset() {
     removeAllEventListeners();
-    for (auto* l : _claimers) {
-        l->_claimed = false;
-        l->release();
-    }
-    _claimers.clear();
-    _touchDown = false;
+    dropTouch();
     _enabled = true;
     _lastClaimer = nullptr;
     _lastClaimed = false;

@@ -342,3 +342,17 @@ TEST_F(ShippedTables, AssetNamesHaveTheirFoldersAndExtensions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShippedTables, EverySoundFileARowNamesIsShipped) {
+    size_t sounds = 0;
+    for (const auto& a : testing_support::tableAssetNames()) {
+        if (a.kind != AssetKind::Sound) continue;
+        ++sounds;
+        EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(a.name)) << a.usedBy << ": " << a.name;
+    }
+    EXPECT_GT(sounds, 50u);
+}
+
+}  // namespace

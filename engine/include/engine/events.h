@@ -81,6 +81,10 @@ public:
         KEY_LEFT_ARROW, KEY_RIGHT_ARROW, KEY_UP_ARROW, KEY_DOWN_ARROW
     };
     EventKeyboard(KeyCode k, bool pressed) : Event(Type::KEYBOARD), _key(k), _pressed(pressed) {}
+    // The key the game sees for a host key: Escape and Backspace are the back key.
+    static KeyCode mapHostKey(KeyCode k) {
+        return k == KeyCode::KEY_ESCAPE || k == KeyCode::KEY_BACKSPACE ? KeyCode::KEY_BACK : k;
+    }
     KeyCode getKeyCode() const { return _key; }
     bool isPressed() const { return _pressed; }
 
@@ -165,8 +169,9 @@ public:
     bool hasEventListenersForTarget(Node* node) const;
     size_t getListenerCount() const { return _listeners.size(); }
 
-    // Nothing is dispatched while disabled.
-    void setEnabled(bool e) { _enabled = e; }
+    // Nothing is dispatched while disabled. Disabling drops the touch in progress: its claimers
+    // get nothing further, and the next touch after enabling is a new one.
+    void setEnabled(bool e);
     bool isEnabled() const { return _enabled; }
 
     // Host input. `view` is in view coordinates (design units, origin top left).
@@ -195,6 +200,7 @@ private:
     // Listeners of one type in dispatch order, retained (the caller releases).
     std::vector<EventListener*> ordered(EventListener::Type type);
     void dispatchTouchEnd(EventTouch::EventCode code);
+    void dropTouch();
 
     std::vector<EventListener*> _listeners;  // registration order
     std::unordered_map<Node*, std::vector<EventListener*>> _byNode;

@@ -1,0 +1,72 @@
+// The scene of play: the current window at draw order 1, the guide overlay at 2, the navigation menu
+// at 3, the room lock at 4 and pop-up windows above; it switches the current window by id.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "GUI/Form.h"
+
+class UIGuideForm;
+class NavMenuForm;
+
+class GameScene : public engine::Scene {
+public:
+    // A new game scene that opens the hall at once; null when it cannot initialise.
+    static GameScene* scene();
+    // The running scene as a game scene, or null.
+    static GameScene* running();
+    ~GameScene() override;
+    bool init() override;
+
+    virtual int getCurrentForm() const { return _currentFormID; }
+    virtual void setCurrentForm(int id) { _currentFormID = static_cast<WINDOW_ID>(id); }
+    virtual int getCurrentSubFormID() const { return _currentSubFormID; }
+    virtual void setCurrentSubFormID(int id) { _currentSubFormID = id; }
+    virtual int getPlayingModuleID() const { return _playingModuleID; }
+    virtual void setPlayingModuleID(int id) { _playingModuleID = id; }
+
+    // Whether the game can build the window of that id now (the hall, and windows whose maker is set).
+    static bool canBuildWindow(int id);
+    void showWinForm(int id);
+    void finishLoading();
+    void addLockForm();
+    void removeLockForm();
+    void addPopLayer(engine::Node* node, int z);
+    void hideMenu();
+    void showMenu();
+    NavMenuForm* getNavForm() const { return _navForm; }
+    UIGuideForm* getGuideForm() const { return _guideForm; }
+    Form* getCurrentWindow() const { return _currentForm; }
+    Form* getLockForm() const { return _lockForm; }
+    void delaySendNotification(const std::string& name);
+
+private:
+    // A new, initialised window of a built id, or null.
+    Form* buildWindow(int id);
+
+    WINDOW_ID _currentFormID = WINDOW_ID_LOADING;
+    int _currentSubFormID = 0;
+    int _playingModuleID = 0;
+    Form* _currentForm = nullptr;
+    UIGuideForm* _guideForm = nullptr;
+    NavMenuForm* _navForm = nullptr;
+    Form* _lockForm = nullptr;
+    std::string _notificationName;
+    bool _isShowPopAd = false;
+};
+
+// The in-game loading screen shown for 3.0 s between two windows.
+class GameSceneLoadingForm : public Form {
+public:
+    static GameSceneLoadingForm* create();
+    static engine::Scene* scene();
+    GameSceneLoadingForm();
+    ~GameSceneLoadingForm() override;
+    bool init() override;
+    void createUI();
+    static constexpr float kLoadingTime = 3.0f;
+
+private:
+    void onTimer();
+    engine::Node* _rootNode = nullptr;
+};

@@ -1,0 +1,17 @@
+// The foundation services and engine pieces the windows use, in one place.
+#pragma once
+#include "framework/ResourceManager.h"
+#include "engine/engine.h"
+#include "engine/events.h"
+#include "engine/layout.h"
+#include "engine/particle.h"
+#include "engine/skeleton.h"
+#include "engine/timeline.h"
+#include "engine/ui.h"
+#include "framework/GTools.h"
+#include "framework/KivSDK.h"
+#include "framework/Permission.h"
+#include "framework/SaveManage.h"
+#include "framework/SoundManage.h"
+#include "framework/UIManager.h"
+#include "framework/WindowID.h"

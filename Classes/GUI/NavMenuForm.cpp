@@ -1,0 +1,572 @@
+#include "GUI/NavMenuForm.h"
+
+#include <cstdio>
+
+#include "GUI/GameScene.h"
+#include "GUI/HallForm.h"
+#include "GUI/HomeForm.h"
+#include "GUI/UIGuideForm.h"
+#include "GUI/WindowMakers.h"
+#include "framework/KivUtils.h"
+
+using namespace engine;
+using TouchType = ui::Widget::TouchEventType;
+
+namespace {
+const char* const kGoBack = "ENotify_Finish_GoBackMenu";
+const char* const kShowBoard = "ENotify_ShowDailyTaskBoard";
+const char* const kRefresh = "ENotify_Refresh";
+const char* const kShowShop = "ENotify_ShowShopForm";
+const char* const kTip = "ENotify_Dialog_Tip";
+
+void storeHome(Node* n) { n->setTagData(kiv::KivUtils::pointToString(n->getPosition())); }
+Vec2 homeOf(Node* n) { return kiv::KivUtils::toPoint(n->getTagData().c_str()); }
+}  // namespace
+
+NavMenuForm::NavMenuForm() : Form(WINDOW_ID_NAV_MENU) {
+    _isBackKeyEnabled = false;
+    auto& nc = NotificationCenter::getInstance();
+    nc.addObserver(this, kGoBack, [this](Ref* o) { goBackFrom(o); });
+    nc.addObserver(this, kShowBoard, [this](Ref* o) { onDailyTaskTouchCallback(o); });
+    nc.addObserver(this, kRefresh, [this](Ref* o) { refresh(o); });
+    nc.addObserver(this, kShowShop, [this](Ref* o) { showShopForm(o); });
+    nc.addObserver(this, kTip, [this](Ref* o) { showTipDialog(o); });
+}
+
+NavMenuForm::~NavMenuForm() {
+    EventDispatcher::getInstance().removeEventListenersForTarget(this);
+    if (_touchListener) {
+        EventDispatcher::getInstance().removeEventListener(_touchListener);
+        _touchListener->release();
+    }
+    auto& nc = NotificationCenter::getInstance();
+    for (const char* n : {kGoBack, kShowBoard, kRefresh, kShowShop, kTip}) nc.removeObserver(this, n);
+}
+
+bool NavMenuForm::init() {
+    if (!Form::init()) return false;
+    createUI();
+    return true;
+}
+
+void NavMenuForm::onEnter() {
+    Form::onEnter();
+    refresh(nullptr);
+}
+
+void NavMenuForm::setupButton(const char* name, Node* panel, bool alignTop, bool visible, ui::Widget*& out) {
+    out = findWidget(panel, name);
+    if (!out) return;
+    ui::Widget* w = out;
+    w->addTouchEventListener([this, w](Ref*, TouchType t) { onButton(w, t); });
+    storeHome(w);
+    if (alignTop) GTools::getInstance()->layoutTop(w);
+    if (!visible) w->setVisible(false);
+}
+
+void NavMenuForm::createUI() {
+    _root = LayoutReader::createNode("ui/UI_NavMenu.csb");
+    addChild(_root);
+    _touchListener = EventListenerTouchOneByOne::create();
+    _touchListener->retain();
+    _touchListener->setSwallowTouches(false);
+    _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(_touchListener, this);
+
+    _gamePanel = findWidget(_root, "Panel_GameMenu");
+    if (_gamePanel) _gamePanel->setVisible(false);
+    _hallPanel = findWidget(_root, "Panel_HallMenu");
+    setupButton("Btn_Open", _hallPanel, true, true, _btnOpen);
+    setupButton("Btn_Close", _hallPanel, true, false, _btnClose);
+    setupButton("Btn_Back", _gamePanel, true, true, _btnBack);
+    setupButton("Btn_Home", _hallPanel, true, false, _btnHome);
+    setupButton("Btn_Capture", _hallPanel, true, false, _btnCapture);
+    setupButton("Btn_Shop", _hallPanel, false, false, _btnShop);
+    setupButton("Btn_SoundOn", _hallPanel, true, false, _btnSoundOn);
+    setupButton("Btn_SoundOff", _hallPanel, true, false, _btnSoundOff);
+
+    _calendar = findWidget(_root, "Img_Calendar");
+    if (_calendar) {
+        auto* tl = Timeline::createFromFile("ui/UI_NavMenu.csb");
+        tl->play("aniBoard", true);
+        _calendar->runAction(tl);
+        _calendar->setTouchEnabled(true);
+        ui::Widget* c = _calendar;
+        _calendar->addTouchEventListener([this, c](Ref*, TouchType t) { onButton(c, t); });
+    }
+    int day = SaveManage::getInstance()->getIntSave(SAVE_ID_INT_GAME_DAYS, 0);
+    writeDayText(day < 1 ? 1 : (day > 7 ? 7 : day));
+    if (KivSDK::getInstance()->isIOS() && _btnShop) _btnShop->setVisible(false);
+
+    if (ui::Widget* gold = findWidget(_root, "Img_Gold")) {
+        gold->addTouchEventListener([this, gold](Ref*, TouchType t) { onButton(gold, t); });
+        GTools::getInstance()->autoLayoutNode(gold, {4, 1, 0});
+        _coinText = findWidgetAs<ui::TextBMFont>(gold, "Fnt_Gold");
+    }
+
+    _adLayout = findWidget(_root, "Panel_AdLayout");
+    if (_adLayout) {
+        storeHome(_adLayout);
+        _adBlock = findWidget(_adLayout, "Panel_AdBlock");
+        if (_adBlock) {
+            _adBlock->setTag(1);
+            if (auto* l = dynamic_cast<ui::Layout*>(_adBlock)) l->setBackGroundColorOpacity(0);
+            _adBlock->addTouchEventListener([this](Ref*, TouchType t) { onAdBlockTap(t); });
+        }
+        if (ui::Widget* mini = findWidget(_adLayout, "Img_MiniGame"))
+            mini->addTouchEventListener([this, mini](Ref*, TouchType t) {
+                if (t == TouchType::BEGAN) {
+                    ButtonAction(mini);
+                    SoundManage::getInstance()->playSound(11);
+                } else if (t == TouchType::ENDED) {
+                    delayEnableWidget(mini, 0.5f);
+                    delayExecute(this, 0.2f, [this] { startMiniGames(); });
+                }
+            });
+    }
+    if (ui::Widget* pos2 = findWidget(_root, "Img_AdPos2")) GTools::getInstance()->autoLayoutNode(pos2, {4, 0});
+    _videoAd = findWidget(_root, "Img_VideoAd");
+    if (_videoAd) {
+        ui::Widget* v = _videoAd;
+        v->addTouchEventListener([this, v](Ref*, TouchType t) {
+            if (t == TouchType::BEGAN) {
+                ButtonAction(v);
+                SoundManage::getInstance()->playSound(11);
+            } else if (t == TouchType::ENDED) {
+                delayEnableWidget(v, 0.5f);
+                delayExecute(this, 0.2f, [this] {
+                    KivSDK::getInstance()->playVideo();
+                    playVideoAvailableCheck();
+                    KivSDK::getInstance()->showUmEvent("UMEVENT_GIFT");
+                });
+            }
+        });
+        GTools::getInstance()->autoLayoutNode(v, {4, 0});
+        storeHome(v);
+        if (KivSDK::getInstance()->isIOS()) v->setVisible(false);
+    }
+    _videoReward = findWidget(_root, "Img_VideoReward");
+    if (_videoReward) {
+        ui::Widget* v = _videoReward;
+        v->addTouchEventListener([this, v](Ref*, TouchType t) {
+            if (t == TouchType::BEGAN) {
+                ButtonAction(v);
+                SoundManage::getInstance()->playSound(11);
+            } else if (t == TouchType::ENDED) {
+                delayEnableWidget(v, 0.5f);
+                delayExecute(this, 0.2f, [this] {
+                    openVideoOffer([this](bool watched) {
+                        if (watched) playVideoAvailableCheck();
+                    });
+                });
+            }
+        });
+        v->setVisible(false);
+        ButtonBreathAction(v);
+    }
+}
+
+void NavMenuForm::onButton(ui::Widget* w, TouchType t) {
+    if (t != TouchType::BEGAN && t != TouchType::ENDED) return;
+    const bool began = t == TouchType::BEGAN;
+    SoundManage* sm = SoundManage::getInstance();
+    if (w == _calendar) {
+        if (HallForm::_status != 1) return;
+        if (began)
+            sm->playSound(11);
+        else
+            onDailyTaskTouchCallback(w);
+        return;
+    }
+    if (w->getName() == "Img_Gold") {
+        GameScene* gs = GameScene::running();
+        if (!gs || gs->getCurrentForm() != WINDOW_ID_HALL) return;
+        if (began) {
+            ButtonAction(w);
+            sm->playSound(11);
+        } else {
+            delayEnableWidget(w, 0.5f);
+            if (!KivSDK::getInstance()->isPhone())
+                delayExecute(this, 0.5f, [] {
+                    if (GameScene* scene = GameScene::running())
+                        if (Form* reward = WindowMakers::make(WINDOW_ID_REWARD)) scene->addPopLayer(reward, 10);
+                });
+        }
+        return;
+    }
+    if (began) {
+        ButtonAction(w);
+        sm->playSound(w == _btnCapture ? 12 : 11);
+        return;
+    }
+    if (w == _btnOpen) {
+        w->setScale(1);
+        if (!_isMoving) showMenu();
+    } else if (w == _btnClose) {
+        w->setScale(1);
+        if (!_isMoving) hideMenu();
+        delayExecute(w, 0.5f, nullptr);
+    } else if (w == _btnBack) {
+        delayExecute(w, 0.5f, [this] { goBackFrom(nullptr); });
+    } else if (w == _btnHome) {
+        delayExecute(w, 0.5f, [] {
+            KivSDK::getInstance()->hideNativeAd();
+            Director::getInstance().replaceScene(HomeForm::scene());
+        });
+    } else if (w == _btnCapture) {
+        delayExecute(w, 0.5f, [this] { showCaptureForm(nullptr); });
+    } else if (w == _btnShop) {
+        delayExecute(w, 0.5f, [this] { showShopForm(nullptr); });
+    } else if (w == _btnSoundOn) {
+        delayExecute(w, 0.5f, [this] {
+            SoundManage::getInstance()->setSoundOn(false);
+            _btnSoundOn->setVisible(false);
+            _btnSoundOn->setOpacity(0);
+            if (_btnSoundOff) {
+                _btnSoundOff->setVisible(true);
+                _btnSoundOff->setOpacity(255);
+            }
+        });
+    } else if (w == _btnSoundOff) {
+        delayExecute(w, 0.5f, [this] {
+            SoundManage::getInstance()->setDefaultScene(1);
+            SoundManage::getInstance()->setSoundOn(true);
+            if (_btnSoundOn) {
+                _btnSoundOn->setVisible(true);
+                _btnSoundOn->setOpacity(255);
+            }
+            _btnSoundOff->setVisible(false);
+            _btnSoundOff->setOpacity(0);
+        });
+    }
+}
+
+void NavMenuForm::showMenu() {
+    if (!_btnOpen) return;
+    _menuState = 1;
+    _btnOpen->setVisible(false);
+    if (_btnClose) _btnClose->setVisible(true);
+    _isMoving = true;
+    const Vec2 p = _btnOpen->getPosition();
+    const bool on = SoundManage::getInstance()->isSoundOn();
+    if (_btnHome) menuItemMoveTo(_btnHome, Vec2(p.x + 110, p.y), false, true, true);
+    if (_btnShop && !KivSDK::getInstance()->isPhone()) menuItemMoveTo(_btnShop, Vec2(p.x + 220, p.y), false, true, true);
+    if (_btnSoundOn) menuItemMoveTo(_btnSoundOn, Vec2(p.x, p.y - 110), false, on, true);
+    if (_btnSoundOff) menuItemMoveTo(_btnSoundOff, Vec2(p.x, p.y - 110), false, !on, true);
+    if (_btnCapture) menuItemMoveTo(_btnCapture, Vec2(p.x, p.y - 220), true, true, true);
+    delayExecute(this, 1.0f, [this] { _isMoving = false; });
+}
+
+void NavMenuForm::hideMenu() {
+    if (!_btnOpen) return;
+    _menuState = 0;
+    _btnOpen->setVisible(true);
+    if (_btnClose) _btnClose->setVisible(false);
+    _isMoving = true;
+    const Vec2 p = _btnOpen->getPosition();
+    if (_btnHome) menuItemMoveTo(_btnHome, p, true, false, false);
+    if (_btnShop && !KivSDK::getInstance()->isPhone()) menuItemMoveTo(_btnShop, p, true, false, false);
+    if (_btnSoundOn) menuItemMoveTo(_btnSoundOn, p, true, false, false);
+    if (_btnSoundOff) menuItemMoveTo(_btnSoundOff, p, true, false, false);
+    if (_btnCapture) menuItemMoveTo(_btnCapture, _btnCapture->getPosition(), true, false, false);
+    delayExecute(this, 1.0f, [this] { _isMoving = false; });
+}
+
+void NavMenuForm::menuItemMoveTo(Node* node, const Vec2& target, bool startsOpaque, bool fadesIn, bool elasticOut) {
+    node->setVisible(true);
+    node->setOpacity(startsOpaque ? 255 : 0);
+    FiniteTimeAction* fade = fadesIn ? static_cast<FiniteTimeAction*>(FadeIn::create(0.5f))
+                                     : static_cast<FiniteTimeAction*>(FadeOut::create(0.5f));
+    FiniteTimeAction* move = elasticOut ? static_cast<FiniteTimeAction*>(EaseElasticOut::create(MoveTo::create(0.5f, target), 0.3f))
+                                        : static_cast<FiniteTimeAction*>(EaseElasticIn::create(MoveTo::create(0.5f, target), 0.3f));
+    auto* group = Spawn::create(fade, move,
+                                Sequence::create(ScaleTo::create(0.1f, 1.3f, 0.7f), ScaleTo::create(0.1f, 0.7f, 1.3f),
+                                                 ScaleTo::create(0.1f, 1.0f, 1.0f)));
+    if (fadesIn)
+        node->runAction(group);
+    else
+        node->runAction(Sequence::create(group, Hide::create()));
+}
+
+void NavMenuForm::restoreDefualtStatus() {
+    _menuState = 0;
+    if (_btnOpen) _btnOpen->setVisible(true);
+    if (_btnClose) _btnClose->setVisible(false);
+    for (ui::Widget* w : {_btnHome, _btnShop, _btnSoundOn, _btnSoundOff, _btnCapture}) {
+        if (!w) continue;
+        if (w == _btnShop && KivSDK::getInstance()->isPhone()) {
+            w->setVisible(false);
+            continue;
+        }
+        w->stopAllActions();
+        w->setScale(1);
+        w->setVisible(false);
+        restoreWidgetPosition(w, 0.2f);
+    }
+}
+
+bool NavMenuForm::onTouchBegan(Touch*, Event*) {
+    if (_hallPanel && _hallPanel->isVisible() && _menuState == 1) hideMenu();
+    return false;
+}
+
+void NavMenuForm::showHallMenu() {
+    if (_hallPanel) _hallPanel->setVisible(true);
+    if (_gamePanel) _gamePanel->setVisible(false);
+    showCoinBoard();
+    _menuState = 1;
+    restoreDefualtStatus();
+}
+
+void NavMenuForm::showGameMenu() {
+    if (_hallPanel) _hallPanel->setVisible(false);
+    if (_gamePanel) _gamePanel->setVisible(true);
+    if (_btnBack) _btnBack->setVisible(true);
+}
+
+void NavMenuForm::showNoneMenu() {
+    if (_hallPanel) _hallPanel->setVisible(false);
+    if (_gamePanel) _gamePanel->setVisible(true);
+    if (_btnBack) _btnBack->setVisible(false);
+    if (_adLayout) _adLayout->setVisible(false);
+    hideCoinBoard();
+}
+
+void NavMenuForm::showCoinBoard() {
+    if (Node* gold = findWidget(_root, "Img_Gold")) gold->setVisible(true);
+}
+
+void NavMenuForm::hideCoinBoard() {
+    if (Node* gold = findWidget(_root, "Img_Gold")) gold->setVisible(false);
+}
+
+void NavMenuForm::writeDayText(int day) {
+    if (!_calendar) return;
+    if (auto* t = findWidgetAs<ui::Text>(_calendar, "Txt_Day")) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d", day);
+        t->setString(buf);
+    }
+}
+
+void NavMenuForm::refresh(Ref*) {
+    const int day = SaveManage::getInstance()->getIntSave(SAVE_ID_INT_GAME_DAYS, 0);
+    writeDayText(day >= 2 ? day : 1);
+    if (_coinText) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%d", SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0));
+        _coinText->setString(buf);
+    }
+}
+
+void NavMenuForm::showShopForm(Ref*) {
+    GameScene* gs = GameScene::running();
+    Form* reward = WindowMakers::make(WINDOW_ID_REWARD);
+    if (!reward || !gs) return;
+    reward->setOwnerForm(getOwnerForm());
+    gs->addPopLayer(reward, 10);
+    KivSDK::getInstance()->hideOptAD();
+}
+
+void NavMenuForm::showCaptureForm(Ref*) {
+    GameScene* gs = GameScene::running();
+    if (!gs) return;
+    if (Form* photo = WindowMakers::make(WINDOW_ID_PHOTO, gs->getCurrentForm())) gs->addChild(photo, 10);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Leave requests and the task board
+
+void NavMenuForm::goBackFrom(Ref*) {
+    if (_popLayer) return;
+    GameScene* gs = GameScene::running();
+    if (!gs) return;
+    RefPtr<NavMenuForm> self(this);
+    if (gs->getCurrentForm() == WINDOW_ID_HALL) {
+        if (auto* d = AlertDialog::createDialog(10, true, [self](AlertDialogButtonEnum b) { self->onGameExitHallCallback(b); }))
+            d->show();
+    } else if (gs->getCurrentForm() == WINDOW_ID_STUDY_ROOM) {
+        if (gs->getCurrentSubFormID() >= 1) {
+            NotificationCenter::getInstance().postNotification("ENotify_Pop_CancelForm");
+        } else if (auto* d = AlertDialog::createDialog(11, true, [self](AlertDialogButtonEnum b) {
+                       self->onStudyRoomExitCallback(b);
+                   })) {
+            d->show();
+        }
+    } else if (auto* d = AlertDialog::createDialog(1, true, [self](AlertDialogButtonEnum b) { self->onGameExitAlertCallback(b); })) {
+        d->show();
+    }
+}
+
+void NavMenuForm::onGameExitHallCallback(AlertDialogButtonEnum b) {
+    if (b != ALERT_BUTTON_YES) return;
+    Director::getInstance().replaceScene(HomeForm::scene());
+    KivSDK::getInstance()->hideNativeAd();
+}
+
+void NavMenuForm::onStudyRoomExitCallback(AlertDialogButtonEnum b) {
+    if (b != ALERT_BUTTON_YES) return;
+    if (GameScene* gs = GameScene::running()) gs->showWinForm(WINDOW_ID_HALL);
+}
+
+void NavMenuForm::onGameExitAlertCallback(AlertDialogButtonEnum b) {
+    if (b != ALERT_BUTTON_YES) return;
+    if (auto* guide = dynamic_cast<UIGuideForm*>(UIManager::getInstance()->findForm(WINDOW_ID_GUIDE))) guide->hideGuide();
+    GameScene* gs = GameScene::running();
+    if (gs && gs->getCurrentSubFormID() >= 1)
+        NotificationCenter::getInstance().postNotification("ENotify_Pop_CancelForm");
+    else if (gs)
+        gs->showWinForm(WINDOW_ID_HALL);
+    SoundManage::getInstance()->stopSound();
+}
+
+void NavMenuForm::onDailyTaskTouchCallback(Ref*) {
+    if (HallForm::_status != 1) return;
+    clearPopLayer();
+    _popLayer = ui::Layout::create();
+    _popLayer->ignoreContentAdaptWithSize(false);
+    _popLayer->setContentSize(Director::getInstance().getWinSize());
+    addChild(_popLayer, 10);
+    const Vec2 from = _calendar ? GTools::getInstance()->toWorldPoint(_calendar) : Vec2::ZERO;
+    RefPtr<NavMenuForm> self(this);
+    Node* board = WindowMakers::makeDailyTaskBoard
+                      ? WindowMakers::makeDailyTaskBoard([self](bool allDone) { self->onClseDailyTaskCallback(allDone); }, from)
+                      : nullptr;
+    if (board)
+        _popLayer->addChild(board);
+    else
+        log("window %d is not available", WINDOW_ID_DAILY_TASK);
+}
+
+void NavMenuForm::onClseDailyTaskCallback(bool allDone) {
+    if (allDone) NotificationCenter::getInstance().postNotification("ENotify_FinishDailyTask");
+    clearPopLayer();
+}
+
+void NavMenuForm::clearPopLayer() {
+    if (!_popLayer) return;
+    _popLayer->removeFromParent();
+    _popLayer = nullptr;
+}
+
+void NavMenuForm::showTipDialog(Ref* object) {
+    auto* boxed = dynamic_cast<Integer*>(object);
+    if (!boxed) return;
+    if (auto* d = AlertDialog::createDialog(boxed->getValue(), false, nullptr)) d->show();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Offer panel and video buttons
+
+void NavMenuForm::showAdPanelWith(int mode) {
+    if (!_adLayout) return;
+    _adLayout->setVisible(true);
+    _adPanelMode = mode;
+    if (mode == 1) {
+        if (Node* pos2 = findWidget(_root, "Img_AdPos2")) _adLayout->setPosition(pos2->getPosition());
+    } else if (mode == 0) {
+        _adLayout->setPosition(homeOf(_adLayout));
+    }
+    if (_videoReward) _videoReward->setVisible(false);
+    playAdRewardCheck();
+}
+
+void NavMenuForm::playAdRewardCheck() {
+    if (!_adBlock) return;
+    _adBlock->setVisible(false);
+    _adBlock->removeAllChildren();
+    _adBlock->stopAllActions();
+    _adBlock->setTouchEnabled(false);
+    _adBlock->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { offerStep(); }))));
+}
+
+void NavMenuForm::offerStep() {
+    const int now = GTools::getInstance()->currentMachineTime();
+    if (now - _lastOfferTime < 40) return;
+    _lastOfferTime = now;
+    _adBlock->removeChildByTag(kOfferTag);
+    _adBlock->setVisible(true);
+    _adBlock->setTag(_nextOfferKind);
+    if (KivSDK::getInstance()->isPhone()) _nextOfferKind = 1;
+    std::string enter, stand;
+    if (_nextOfferKind == 1) {
+        enter = "xiaoyouxi_chuxian";
+        stand = "xiaoyouxi_stand";
+    } else if (_nextOfferKind == 0) {
+        enter = "liwuhe_chuxian";
+        stand = "liwuhe_stand";
+    }
+    auto* anim = SkeletonAnimation::createWithJsonFile("skeleton/ui/ui.json", "skeleton/ui/ui.atlas", 1.0f);
+    anim->setAnimation(0, enter, false);
+    anim->addAnimation(0, stand, true, 0);
+    ui::Widget* block = _adBlock;
+    anim->setEventListener([block](int, const std::string& name) {
+        if (name == "event") block->setTouchEnabled(true);
+    });
+    const Size s = _adBlock->getContentSize();
+    anim->setPosition(s.width / 2, s.height / 2);
+    _adBlock->addChild(anim, 1, kOfferTag);
+    _nextOfferKind += 1;
+    if (KivSDK::getInstance()->isIOS())
+        _nextOfferKind = 1;
+    else if (_nextOfferKind >= 2)
+        _nextOfferKind = 0;
+}
+
+void NavMenuForm::startMiniGames() {
+    playMiniGame(false, [] {
+        SoundManage::getInstance()->playMusic(2);
+        NotificationCenter::getInstance().postNotification("Enum_Restore_AfterMiniGame");
+    });
+}
+
+void NavMenuForm::openVideoOffer(std::function<void(bool)> onClose) {
+    GameScene* gs = GameScene::running();
+    Form* offer = WindowMakers::make(WINDOW_ID_VIDEO_REWARD);
+    if (!offer || !gs) return;
+    offer->setOwnerForm(getOwnerForm());
+    gs->addPopLayer(offer, 10);
+    offer->setSubWindowCallback(std::move(onClose));
+}
+
+void NavMenuForm::onAdBlockTap(TouchType t) {
+    if (t != TouchType::ENDED || !_adBlock) return;
+    delayEnableWidget(_adBlock, 0.5f);
+    delayExecute(this, 0.2f, [this] {
+        _adBlock->stopAllActions();
+        const int kind = _adBlock->getTag();
+        if (kind == 1) {
+            startMiniGames();
+            playAdRewardCheck();
+        } else if (kind == 0) {
+            openVideoOffer([this](bool) {
+                _adBlock->setVisible(false);
+                playAdRewardCheck();
+            });
+        }
+    });
+}
+
+void NavMenuForm::playVideoAvailableCheck() {
+    if (!_videoAd) return;
+    _videoAd->setTouchEnabled(false);
+    _videoAd->stopAllActions();
+    _videoAd->setPosition(homeOf(_videoAd));
+    if (_videoReward) _videoReward->setVisible(false);
+    ui::Widget* v = _videoAd;
+    _videoAd->runAction(RepeatForever::create(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this, v] {
+                                                                   if (!KivSDK::getInstance()->canPlayVideo()) return;
+                                                                   v->stopAllActions();
+                                                                   if (_videoReward) _videoReward->setVisible(true);
+                                                               }))));
+}
+
+void NavMenuForm::hideAdPanel() {
+    if (_adLayout) _adLayout->setVisible(false);
+}
+
+void NavMenuForm::playVideoRewardAnimation() {
+    if (_videoAd) _videoAd->stopAllActions();
+    if (_videoReward) _videoReward->setVisible(true);
+}

@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Writes the layout files of the window framework and screens (title, loading, hall, menu,
+guide, story dialog, message box) into res/ui/. Run from the repository root."""
+import json
+import os
+import sys
+
+OUT = os.path.join(sys.argv[1] if len(sys.argv) > 1 else "res", "ui")
+
+
+def node(kind, name, pos=(0, 0), **kw):
+    n = {"type": kind, "name": name, "pos": list(pos)}
+    children = kw.pop("children", None)
+    n.update(kw)
+    if children:
+        n["children"] = children
+    return n
+
+
+def img(name, file, pos, **kw):
+    return node("ImageView", name, pos, file=file, **kw)
+
+
+def btn(name, file, pos, **kw):
+    return node("Button", name, pos, file=file, **kw)
+
+
+def text(name, s, pos, size=24, color=(60, 40, 20), **kw):
+    return node("Text", name, pos, text=s, fontSize=size, textColor=list(color), **kw)
+
+
+def panel(name, pos, size, **kw):
+    return node("Panel", name, pos, size=list(size), **kw)
+
+
+def key(f, v, ease=None):
+    k = {"f": f, "v": v}
+    if ease:
+        k["ease"] = ease
+    return k
+
+
+def write(name, root, timeline=None):
+    doc = {"version": 1, "root": root}
+    if timeline:
+        doc["timeline"] = timeline
+    os.makedirs(OUT, exist_ok=True)
+    with open(os.path.join(OUT, name), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def loading():
+    dots = [img("Img_Dot_%d" % i, "imgs/loading/loading_dot.png", (280 + 40 * (i - 1), 330)) for i in (1, 2, 3)]
+    root = node("Node", "Root", size=[640, 960], children=[
+        img("Img_Bg", "imgs/loading/loading_bg.png", (320, 480)),
+        img("Img_Icon", "imgs/loading/loading_icon.png", (320, 560)),
+        text("Txt_Loading", "Loading...", (320, 400), 32, (255, 255, 255)),
+    ] + dots)
+    tracks = {"Img_Icon": {"rotation": [key(0, -8, "sineInOut"), key(30, 8, "sineInOut"), key(60, -8)]}}
+    for i in (1, 2, 3):
+        start = 20 * (i - 1)
+        tracks["Img_Dot_%d" % i] = {"scale": [key(0, [1, 1]), key(start, [1, 1], "quadOut"),
+                                              key(start + 10, [1.6, 1.6], "quadIn"), key(start + 20, [1, 1]),
+                                              key(60, [1, 1])]}
+    write("UI_Loading.csb", root, {"fps": 60, "duration": 60,
+                                   "animations": [{"name": "aniLoading", "start": 0, "end": 60}],
+                                   "tracks": tracks})
+
+
+def home():
+    touch = panel("Panel_Touch", (0, 0), (640, 960), children=[
+        btn("Btn_StartGame", "imgs/home/btn_start.png", (320, 300)),
+        btn("Btn_SoundOn", "imgs/home/btn_sound_on.png", (570, 890)),
+        btn("Btn_SoundOff", "imgs/home/btn_sound_off.png", (570, 890), visible=False),
+        btn("Btn_Parent", "imgs/home/btn_parent.png", (75, 890)),
+        btn("Btn_MoreGame", "imgs/home/btn_more.png", (75, 780), visible=False),
+        img("Img_MiniGame", "imgs/home/btn_minigame.png", (555, 110), touch=True),
+    ])
+    root = node("Node", "Root", size=[640, 960], children=[
+        img("Img_Bg", "imgs/home/home_bg.png", (320, 480)),
+        img("Img_Title", "imgs/home/title.png", (320, 700)),
+        img("Img_Dot_Role_1", "imgs/home/dot.png", (-80, 150)),
+        img("Img_Dot_Role_2", "imgs/home/dot.png", (140, 150)),
+        touch,
+    ])
+    write("UI_Home.csb", root)
+
+
+ROOMS = {  # k: (centre, picture)
+    0: ((320, 675), "imgs/hall/room_0.png"),
+    1: ((170, 510), "imgs/hall/room_1.png"),
+    2: ((470, 510), "imgs/hall/room_2.png"),
+    3: ((170, 345), "imgs/hall/room_3.png"),
+    4: ((470, 345), "imgs/hall/room_4.png"),
+    5: ((170, 180), "imgs/hall/room_5.png"),
+    6: ((470, 180), "imgs/hall/room_6.png"),
+}
+ROOM_W, ROOM_H = 280, 150
+STUDY_W = 300
+
+
+def hall():
+    rooms, marks, panels = [], [], []
+    for k, (c, pic) in ROOMS.items():
+        w = STUDY_W if k == 0 else ROOM_W
+        children = [] if k == 0 else [img("Img_Lock", "imgs/hall/lock.png", (w / 2, ROOM_H / 2), visible=False)]
+        rooms.append(img("Img_Room_%d" % k, pic, c, tag=k, children=children))
+        if k:
+            marks.append(img("Img_NewTask_%d" % k, "imgs/hall/new_task.png", (c[0] + w / 2 - 30, c[1] + ROOM_H / 2 - 10),
+                             visible=False, z=5))
+        panels.append(panel("Panel_Module_%d" % k, (c[0] - w / 2, c[1] - ROOM_H / 2), (w, ROOM_H), tag=k, touch=True))
+    root = node("Node", "Root", size=[640, 960], children=[
+        img("Img_Bg", "imgs/hall/hall_bg.png", (320, 480)),
+        panel("Panel_Bg", (0, 0), (640, 960), children=[
+            img("Img_Sun", "imgs/hall/sun.png", (540, 850), children=[
+                img("Img_Sun_Eye", "imgs/hall/sun_eye.png", (50, 58), visible=False)]),
+            img("Img_Moon", "imgs/hall/moon.png", (540, 850), visible=False, opacity=0),
+        ]),
+        panel("Panel_Room", (0, 0), (640, 960), children=[
+            img("Img_Wall", "imgs/hall/house_wall.png", (320, 425)),
+            panel("Panel_Game", (0, 0), (640, 960), children=rooms + marks),
+            img("Img_Night", "imgs/hall/night.png", (320, 480), opacity=0, z=20),
+            panel("Panel_Touch", (0, 0), (640, 960), z=30, children=panels),
+        ]),
+        img("Img_House", "imgs/hall/house_roof.png", (320, 790)),
+    ])
+    tracks = {
+        "Img_Night": {"opacity": [key(0, 0), key(119, 0), key(120, 170), key(239, 170),
+                                  key(240, 0, "sineIn"), key(299, 170), key(300, 170, "sineOut"), key(359, 0)]},
+        "Img_Sun": {"position": [key(0, [540, 850], "sineInOut"), key(60, [540, 862], "sineInOut"), key(119, [540, 850]),
+                                 key(120, [540, 700]), key(239, [540, 700]),
+                                 key(240, [540, 850], "sineIn"), key(299, [540, 700]),
+                                 key(300, [540, 700], "sineOut"), key(359, [540, 850])],
+                    "visible": [key(0, True), key(120, False), key(240, True), key(299, False), key(300, True)]},
+        "Img_Moon": {"opacity": [key(0, 0), key(120, 255), key(239, 255), key(240, 0, "sineIn"), key(299, 255),
+                                 key(300, 255, "sineOut"), key(359, 0)],
+                     "visible": [key(0, False), key(120, True), key(240, True), key(300, True), key(359, False)]},
+    }
+    write("UI_Hall.csb", root, {"fps": 60, "duration": 360, "animations": [
+        {"name": "ani_Day_Stand", "start": 0, "end": 119},
+        {"name": "ani_Night_Stand", "start": 120, "end": 239},
+        {"name": "ani_Day_To_Night", "start": 240, "end": 299},
+        {"name": "ani_Night_To_Day", "start": 300, "end": 359}], "tracks": tracks})
+
+
+def navmenu():
+    hall_menu = panel("Panel_HallMenu", (0, 0), (640, 960), children=[
+        btn("Btn_Open", "imgs/menu/btn_open.png", (60, 900)),
+        btn("Btn_Close", "imgs/menu/btn_close.png", (60, 900), visible=False),
+        btn("Btn_Home", "imgs/menu/btn_home.png", (60, 900), visible=False),
+        btn("Btn_Shop", "imgs/menu/btn_shop.png", (60, 900), visible=False),
+        btn("Btn_SoundOn", "imgs/menu/btn_sound_on.png", (60, 900), visible=False),
+        btn("Btn_SoundOff", "imgs/menu/btn_sound_off.png", (60, 900), visible=False),
+        btn("Btn_Capture", "imgs/menu/btn_capture.png", (60, 680), visible=False),
+    ])
+    game_menu = panel("Panel_GameMenu", (0, 0), (640, 960), children=[
+        btn("Btn_Back", "imgs/menu/btn_back.png", (60, 900)),
+    ])
+    ad = panel("Panel_AdLayout", (0, 540), (130, 250), children=[
+        panel("Panel_AdBlock", (0, 120), (130, 130), touch=True, bgColor=[255, 255, 255], bgOpacity=0),
+        img("Img_MiniGame", "imgs/menu/btn_minigame.png", (65, 55), touch=True),
+    ])
+    root = node("Node", "Root", size=[640, 960], children=[
+        game_menu, hall_menu, ad,
+        img("Img_AdPos2", "imgs/menu/ad_pos.png", (575, 300), visible=False),
+        img("Img_VideoAd", "imgs/menu/btn_video.png", (575, 660), touch=True),
+        img("Img_VideoReward", "imgs/menu/btn_video_reward.png", (575, 540), touch=True),
+        img("Img_Calendar", "imgs/menu/calendar.png", (430, 895), children=[
+            text("Txt_Day", "1", (55, 42), 44, (200, 40, 40))]),
+        img("Img_Gold", "imgs/menu/gold.png", (555, 900), touch=True, children=[
+            node("TextBMFont", "Fnt_Gold", (95, 30), text="0", file="fonts/gold.fnt")]),
+    ])
+    tracks = {"Img_Calendar": {"rotation": [key(0, 0, "sineInOut"), key(30, -6, "sineInOut"), key(60, 6, "sineInOut"),
+                                            key(90, 0), key(180, 0)]}}
+    write("UI_NavMenu.csb", root, {"fps": 60, "duration": 180,
+                                   "animations": [{"name": "aniBoard", "start": 0, "end": 180}], "tracks": tracks})
+
+
+def guide():
+    write("UI_Guide.csb", node("Node", "Root", size=[640, 960]))
+    for name, pic, tracks in (
+        ("Node_Guide_Track.csb", "imgs/guide/hand.png",
+         {"Img_Hand": {"scale": [key(0, [1, 1], "sineInOut"), key(20, [0.9, 0.9], "sineInOut"), key(40, [1, 1])]}}),
+        ("Node_Guide_Click.csb", "imgs/guide/hand.png",
+         {"Img_Hand": {"position": [key(0, [20, -30], "quadIn"), key(15, [10, -20], "quadOut"), key(40, [20, -30])],
+                       "scale": [key(0, [1, 1]), key(15, [0.85, 0.85]), key(25, [1, 1]), key(40, [1, 1])]},
+          "Img_Ring": {"scale": [key(0, [0.3, 0.3]), key(15, [0.3, 0.3], "quadOut"), key(40, [1.2, 1.2])],
+                       "opacity": [key(0, 0), key(15, 255, "quadOut"), key(40, 0)]}}),
+        ("Node_Guide_Indicator.csb", "imgs/guide/indicator.png",
+         {"Img_Hand": {"position": [key(0, [0, 60], "sineInOut"), key(30, [0, 90], "sineInOut"), key(60, [0, 60])]}}),
+    ):
+        children = [img("Img_Hand", pic, (20, -30) if "Click" in name else ((0, 60) if "Indicator" in name else (20, -30)))]
+        if "Click" in name:
+            children.insert(0, img("Img_Ring", "imgs/guide/ring.png", (0, 0), opacity=0))
+        last = 60 if "Indicator" in name else 40
+        write(name, node("Node", "Root", children=children),
+              {"fps": 60, "duration": last, "animations": [{"name": "aniGuide", "start": 0, "end": last}],
+               "tracks": tracks})
+
+
+def dialog():
+    root = node("Node", "Root", size=[640, 960], children=[
+        panel("Panel_Dialog", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=90, children=[
+            img("Img_Role_1", "imgs/dialog/role_mum.png", (130, 330), visible=False),
+            img("Img_Role_2", "imgs/dialog/role_girl.png", (510, 330), visible=False),
+            img("Img_Bubble", "imgs/dialog/bubble.png", (320, 130), children=[
+                node("Text", "Txt_Message", (300, 100), text="", fontSize=30, textColor=[70, 45, 25],
+                     size=[540, 160])]),
+            text("Txt_Tap", "tap to go on", (540, 30), 20, (255, 255, 255)),
+        ]),
+    ])
+    write("UI_Dialog.csb", root)
+
+
+def messagebox():
+    dialog_panel = panel("Panel_Dialog", (0, 0), (520, 360), children=[
+        node("Text", "Label_Content", (260, 230), text="", fontSize=30, textColor=[70, 45, 25], size=[440, 160]),
+        btn("Btn_Yes", "imgs/msgbox/btn_yes.png", (150, 70), tag=0),
+        btn("Btn_No", "imgs/msgbox/btn_no.png", (370, 70), tag=1),
+        btn("Btn_OK", "imgs/msgbox/btn_ok.png", (260, 70), tag=2),
+    ])
+    video_panel = panel("Panel_Video", (0, 0), (520, 360), visible=False, children=[
+        node("Text", "Label_Content", (260, 230), text="", fontSize=30, textColor=[70, 45, 25], size=[440, 160]),
+        btn("Btn_Video", "imgs/msgbox/btn_video.png", (260, 70)),
+        btn("Btn_RATE", "imgs/msgbox/btn_rate.png", (260, 70)),
+        btn("Btn_Close", "imgs/msgbox/btn_close.png", (495, 335)),
+        img("Panel_Rate_Start", "imgs/msgbox/stars.png", (260, 150), visible=False),
+    ])
+    root = node("Node", "Root", size=[640, 960], children=[
+        panel("Panel_Game", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=120, children=[
+            img("Img_Dialog", "imgs/msgbox/dialog_bg.png", (320, 480), children=[dialog_panel, video_panel]),
+        ]),
+    ])
+    write("UI_MessageBox.csb", root)
+
+
+if __name__ == "__main__":
+    loading()
+    home()
+    hall()
+    navmenu()
+    guide()
+    dialog()
+    messagebox()
