@@ -1,6 +1,7 @@
 // From the start-up loading screen through the title screen into the game scene and the hall.
 #include "GUI/HomeForm.h"
 #include "GUI/LoadingForm.h"
+#include "framework/AppDelegate.h"
 #include "scenarios/window_fixture.h"
 
 using namespace engine;
@@ -52,6 +53,23 @@ TEST_F(StartupTest, LoadingThenTitleThenGameThenHallAtExactTimes) {
     ASSERT_NE(hall(), nullptr);
     EXPECT_EQ(gs->getCurrentWindow(), hall());
     EXPECT_EQ(gs->getPlayingModuleID(), 0);
+}
+
+TEST_F(StartupTest, LaunchOpensTheLoadingScreenFirst) {
+    EXPECT_EQ(AppDelegate::getFirstSceneFactory(), &LoadingForm::scene);
+}
+
+TEST_F(StartupTest, BackKeyOnLoadingAndTitleAsksForTheExitAdvertisementOnly) {
+    Director::getInstance().runWithScene(LoadingForm::scene());
+    driver.frames(1);
+    EXPECT_TRUE(driver.back());
+    EXPECT_EQ(calls("ExitAD"), 1u);
+    driver.advance(2.0);
+    ASSERT_NE(runningWindow<HomeForm>(), nullptr) << "the timer kept running";
+    driver.frames(1);
+    EXPECT_TRUE(driver.back());
+    EXPECT_EQ(calls("ExitAD"), 2u);
+    EXPECT_NE(runningWindow<HomeForm>(), nullptr);
 }
 
 TEST_F(StartupTest, SecondTapOnStartDoesNotStartASecondGame) {
