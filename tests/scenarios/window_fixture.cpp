@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "GUI/WindowMakers.h"
+
 using namespace engine;
 
 void WindowTest::SetUp() {
@@ -13,9 +15,58 @@ void WindowTest::SetUp() {
     MiniGTools::getInstance()->resultCallback = nullptr;
     SoundManage::getInstance()->setSoundOn(true);
     AudioEngine::getInstance().reset();
+    WindowMakers::makeDailyTaskBoard = [this](std::function<void(bool)> onClose, Vec2) -> Node* {
+        boardClose = std::move(onClose);
+        ++boardsMade;
+        return Node::create();
+    };
+}
+
+StandInForm* StandInForm::create(int id, int arg) {
+    auto* f = new StandInForm(static_cast<WINDOW_ID>(id));
+    f->arg = arg;
+    if (!f->init()) {
+        f->release();
+        return nullptr;
+    }
+    f->autorelease();
+    return f;
+}
+
+void WindowTest::provideWindows(std::set<int> ids) {
+    WindowMakers::hasForm = [ids](int id) { return ids.count(id) > 0; };
+    WindowMakers::makeForm = [this, ids](int id, int arg) -> Form* {
+        if (!ids.count(id)) return nullptr;
+        madeWindows.push_back({id, arg});
+        return StandInForm::create(id, arg);
+    };
+}
+
+void WindowTest::countPosts(const std::string& name) {
+    postTimes[name];
+    NotificationCenter::getInstance().addObserver(this, name,
+                                                  [this, name](Ref*) { postTimes[name].push_back(Clock::now()); });
+}
+
+int WindowTest::posts(const std::string& name) const {
+    auto it = postTimes.find(name);
+    return it == postTimes.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+std::vector<AlertDialog*> WindowTest::dialogs() const {
+    std::vector<AlertDialog*> out;
+    if (Scene* s = Director::getInstance().getRunningScene())
+        for (Node* c : s->getChildren())
+            if (auto* d = dynamic_cast<AlertDialog*>(c)) out.push_back(d);
+    return out;
 }
 
 void WindowTest::TearDown() {
+    NotificationCenter::getInstance().removeAllObservers(this);
+    WindowMakers::makeForm = nullptr;
+    WindowMakers::hasForm = nullptr;
+    WindowMakers::makeDailyTaskBoard = nullptr;
+    WindowMakers::makeGotItemPopup = nullptr;
     Director::getInstance().reset();
     EngineTest::TearDown();
 }
