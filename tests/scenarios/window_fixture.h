@@ -22,7 +22,8 @@
 class StandInForm : public Form {
 public:
     static StandInForm* create(int id, int arg);
-    explicit StandInForm(WINDOW_ID id) : Form(id) {}
+    // The room lock installs no back-key listener, as the real one.
+    explicit StandInForm(WINDOW_ID id) : Form(id) { _isBackKeyEnabled = id != WINDOW_ID_LOCK_MODULE; }
     void closeForm(engine::Ref*) override { ++closes; }
     int arg = -1;
     int closes = 0;
