@@ -1,6 +1,6 @@
 // The foundation services and engine pieces the windows use, in one place.
 #pragma once
-#include "GUI/interim/InterimServices.h"
+#include "framework/ResourceManager.h"
 #include "engine/engine.h"
 #include "engine/events.h"
 #include "engine/layout.h"

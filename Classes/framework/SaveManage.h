@@ -7,7 +7,7 @@ enum SAVE_ID : int {
     SAVE_ID_NONE = 0,  // entry 0 of the key table, never used
     SAVE_ID_IS_SOUND_ON = 1,
     SAVE_ID_BOOL_IS_FIRST_INSTALL = 2,
-    SAVE_ID_INT_COIN = 3,
+    SAVE_ID_INT_COIN = 3,  // change it with Player::addCoins, which saturates within 0..INT_MAX
     SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY = 4,
     // Finished-today flags of modules 1 to 6: module m is at m + 4.
     SAVE_ID_MODULE_SALOON_FINISH = 5,

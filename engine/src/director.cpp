@@ -123,8 +123,9 @@ void Director::tick(double dt) {
 }
 
 void Director::advance(double seconds) {
-    // Whole frames only; a tolerance keeps 2.0 s at 1/60 from becoming 121 frames.
-    long frames = (long)(seconds / _interval + 1e-6);
+    // Whole frames only. The tolerance is relative so that an interval stored as a float (1/60 s is
+    // 0.016666668) still gives 120 frames for 2.0 s, and 2.0 s at 1/60 never becomes 121.
+    long frames = (long)(seconds / _interval * (1 + 1e-6) + 1e-6);
     for (long i = 0; i < frames; ++i) tick(_interval);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/app_probe.h"
 #include "engine/engine.h"
 #include "engine/events.h"
+#include "framework/KivSDK.h"
 
 namespace hosts {
 namespace {
@@ -108,6 +109,16 @@ public:
                                  [self] { self->showGame(true); });
         start->setPosition(320, 380);
         title->addChild(start);
+        // Asks the host for a reward video through the game's bridge, as the reward windows do.
+        Node* video = makeButton("Btn_Video", "Video", Size(200, 70), Color4F(0.3f, 0.4f, 0.75f, 1), [] {
+            KivSDK* sdk = KivSDK::getInstance();
+            if (sdk->canPlayVideo())
+                sdk->playVideo();
+            else
+                log("demo: no reward video ready");
+        });
+        video->setPosition(320, 230);
+        title->addChild(video);
 
         // The item bar comes before the game panel, so an unqualified name finds the food to drag.
         items = LayerColor::create(Color4B(150, 110, 70, 255), 640, 180);

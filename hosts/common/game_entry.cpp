@@ -5,13 +5,14 @@
 #include "engine/engine.h"
 #include "engine/events.h"
 #include "framework/AppDelegate.h"
+#include "framework/KivSDK.h"
 
 namespace hosts {
 namespace {
 
 // Launch and the background and foreground reports go to the game's application object. Until the
-// game names its first screen, the hosts run the engine demo scene as that screen. The callbacks go
-// to the library's exports once windows observe their notifications.
+// game names its first screen, the hosts run the engine demo scene as that screen. The callbacks run
+// the library's exports on the game thread.
 GameEntry makeEntry() {
     GameEntry e;
     e.launch = [] {
@@ -28,10 +29,16 @@ GameEntry makeEntry() {
         if (AppDelegate* app = getAppDelegate()) app->applicationWillEnterForeground();
     };
     e.finishWatchView = [] {
-        engine::HostBridge::postNativeCallback([] { engine::log("host: reward video watched"); });
+        engine::HostBridge::postNativeCallback([] {
+            engine::log("host: reward video watched");
+            nativeFinishWatchView(nullptr, nullptr);
+        });
     };
     e.finishGift = [](int amount) {
-        engine::HostBridge::postNativeCallback([amount] { engine::log("host: offer-wall reward of %d", amount); });
+        engine::HostBridge::postNativeCallback([amount] {
+            engine::log("host: offer-wall reward of %d", amount);
+            nativeFinishGift(nullptr, nullptr, amount);
+        });
     };
     return e;
 }

@@ -20,8 +20,10 @@ using engine::Vec2;
 
 void frame() { engine::Director::getInstance().mainLoop(); }
 
+// Children in drawing order, as the touch listeners see them.
 void collect(Node* n, const std::string& name, std::vector<Node*>& out) {
     if (n->getName() == name) out.push_back(n);
+    n->sortAllChildren();
     for (Node* c : n->getChildren()) collect(c, name, out);
 }
 
@@ -42,10 +44,7 @@ std::string point(const Vec2& p) {
 // Nodes called `name` under `root` (depth first, root included).
 std::vector<Node*> findAll(Node* root, const std::string& name) {
     std::vector<Node*> out;
-    if (root) {
-        root->sortAllChildren();
-        collect(root, name, out);
-    }
+    if (root) collect(root, name, out);
     return out;
 }
 

@@ -61,25 +61,28 @@ TEST_F(Animations, NodesAreNewEachTimeAndNullForAnUnknownId) {
 }
 
 TEST_F(Animations, TimelinesStartPausedAtFrameZeroUnlessAskedToPlay) {
+    // The animation covers frames 10 to 40: half a second at 60 frames a second.
     const struct {
         int id;
         bool play, loop;
-        bool playing, looping;
+        bool playing, playingAfterItsEnd;
     } cases[] = {
         {1, false, false, false, false}, {1, true, true, true, true}, {1, true, false, true, false},
         {2, true, true, false, false},  // no AniName: nothing plays
     };
+    engine::Scene* scene = startScene();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " play " + std::to_string(c.play) + " loop " + std::to_string(c.loop));
-        engine::RefPtr<engine::Timeline> t(_list.getActionTimeByID(c.id, c.play, c.loop));
-        ASSERT_TRUE(t);
+        engine::Timeline* t = _list.getActionTimeByID(c.id, c.play, c.loop);
+        ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->isPlaying(), c.playing);
-        if (c.playing) {
-            EXPECT_EQ(t->isLooping(), c.looping);
-            EXPECT_EQ(t->getCurrentFrame(), 10);
-        } else {
-            EXPECT_EQ(t->getCurrentFrame(), 0);
-        }
+        EXPECT_EQ(t->getCurrentFrame(), c.playing ? 10 : 0);
+        engine::Node* node = _list.getAnimationByID(c.id);
+        scene->addChild(node);
+        node->runAction(t);
+        frames(45);
+        EXPECT_EQ(t->isPlaying(), c.playingAfterItsEnd);
+        node->removeFromParent();
     }
 }
 

@@ -176,7 +176,9 @@ TEST(DesktopWindow, OpensClicksTakesAScreenshotAndQuits) {
     std::string tmp = testing_support::makeTempDir("dk-desktop");
     // An 800 x 600 screen: the window is scaled down to fit, so the click has to go through the
     // window-to-design mapping to hit the start button.
-    std::string cmd = "SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s '-screen 0 800x600x24' " + exe +
+    // In sanitizer builds the system's X11, GL and D-Bus libraries keep allocations until exit; only
+    // leak reports are turned off, for the child.
+    std::string cmd = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 800x600x24' " + exe +
                       " --save-dir " + tmp + "/save --click 320,380 --shot-after 1 --quit-after 1.5 > " + tmp +
                       "/out.txt 2>&1";
     int st = std::system(cmd.c_str());

@@ -8,7 +8,6 @@
 
 using namespace engine;
 using testing_support::EngineTest;
-using testing_support::LogCapture;
 
 namespace {
 
@@ -39,21 +38,34 @@ TEST_F(GameEntryTest, LaunchRunsTheFirstSceneAndTheBackgroundStopsTheFrameLoop) 
     EXPECT_EQ(Director::getInstance().getRunningScene(), first);
 }
 
-TEST_F(GameEntryTest, NativeCallbacksFromAnotherThreadArriveAtTheNextFrame) {
+TEST_F(GameEntryTest, NativeCallbacksFromAnotherThreadArriveOnTheGameThreadAtTheNextFrame) {
     hosts::GameEntry& game = hosts::gameEntry();
     game.launch();
     frames(1);
-    LogCapture log;
+    std::vector<std::string> seen;
+    std::vector<std::thread::id> threads;
+    int amount = 0;
+    auto& nc = NotificationCenter::getInstance();
+    nc.addObserver(this, "ENotify_Finish_WatchVideo", [&](Ref*) {
+        seen.push_back("watched");
+        threads.push_back(std::this_thread::get_id());
+    });
+    nc.addObserver(this, "ENotify_OfferWall_Reward", [&](Ref* payload) {
+        seen.push_back("gift");
+        threads.push_back(std::this_thread::get_id());
+        if (auto* i = dynamic_cast<Integer*>(payload)) amount = i->getValue();
+    });
     std::thread host([&game] {
         game.finishWatchView();
         game.finishGift(25);
     });
     host.join();
-    EXPECT_FALSE(log.contains("reward video watched"));
+    EXPECT_TRUE(seen.empty());
     frames(1);
-    ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_NE(log.lines()[0].find("reward video watched"), std::string::npos);
-    EXPECT_NE(log.lines()[1].find("offer-wall reward of 25"), std::string::npos);
+    EXPECT_EQ(seen, (std::vector<std::string>{"watched", "gift"}));
+    EXPECT_EQ(amount, 25);
+    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+    nc.removeAllObservers(this);
 }
 
 }  // namespace

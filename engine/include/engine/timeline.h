@@ -48,6 +48,8 @@ public:
     // Stops playback at the current frame.
     void pause();
     bool isPlaying() const { return _playing; }
+    // Whether the animation playing (or last played) loops.
+    bool isLooping() const { return _loop; }
     int getCurrentFrame() const { return _frame; }
     // Last frame of the timeline.
     int getDuration() const;

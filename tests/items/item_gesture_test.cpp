@@ -1,0 +1,316 @@
+// Gesture items: flying onto their target, taking taps or strokes, hits at "OnHit", the end of the
+// job; and how an animation item is built.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "GUI/Item/LiquidDetergenWidget.h"
+#include "engine/particle.h"
+#include "engine/timeline.h"
+#include "item_fixture.h"
+#include "touch/CTouchManager.h"
+
+using engine::Vec2;
+using engine::ui::Widget;
+using item_tests::ItemRoomTest;
+
+namespace {
+using Strings = std::vector<std::string>;
+
+// Frames of the shipped gesture animations at 60 per second.
+constexpr double kTrigger = 20 / 60.0;       // "aniTrigger"
+constexpr double kHit = 40 / 60.0;           // "aniHit", "OnHit" 19 frames in
+constexpr double kTriggerStand = 20 / 60.0;  // "aniTriggerStand"
+
+std::vector<Vec2> circle(Vec2 centre, float radius) {
+    std::vector<Vec2> points;
+    for (int k = 0; k <= 40; ++k) {
+        double a = 2.0 * M_PI * k / 40.0;
+        points.emplace_back(centre.x - radius * float(std::sin(a)), centre.y + radius * float(std::cos(a)));
+    }
+    return points;
+}
+
+class GestureItemTest : public ItemRoomTest {
+protected:
+    // Drags the item from its home onto its target and lets it arrive.
+    void flyOnto(ItemWidget* item, const Vec2& home, const Vec2& over) {
+        driver.press(home);
+        driver.frames(1);
+        driver.move(over);
+        ASSERT_FALSE(item->isEnabled());
+        driver.release(over);
+        driver.frames(3);
+    }
+    Vec2 centreOf(ItemWidget* item) { return engine::testing::Driver::centreOf(item); }
+    void recordTags(ItemWidget* item) {
+        item->_hitCallback = [this](ItemWidget* it) {
+            events.push_back("hit");
+            tagsAtHit.push_back(it->getTargetWidget()->getTag());
+        };
+        item->_finishTriggerCallback = [this](ItemWidget* it) {
+            events.push_back("finish");
+            it->_isDone = true;
+        };
+    }
+    std::vector<int> tagsAtHit;
+};
+
+}  // namespace
+
+TEST_F(GestureItemTest, AnimationItemIsBuiltWithItsTimelineHintAndTouchLayer) {
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(dynamic_cast<LiquidDetergenWidget*>(item), nullptr);
+    Widget* image = widget("Img_Detergent");
+    engine::Node* render = item->getRender();
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(render->getParent(), item);
+    EXPECT_EQ(render->getName(), "Node_Item_Liquid_2");
+    EXPECT_EQ(render->getPosition(), Vec2(image->getContentSize().width / 2, image->getContentSize().height / 2));
+
+    ASSERT_NE(item->_actionTimeline, nullptr);
+    EXPECT_EQ(render->getActionByTag(ItemWidget::kTimelineTag), item->_actionTimeline);
+    EXPECT_TRUE(item->_actionTimeline->isPlaying());
+    EXPECT_TRUE(item->_actionTimeline->isLooping());
+    driver.advance(1.0);
+    EXPECT_LE(item->_actionTimeline->getCurrentFrame(), 40) << "stands in aniStand";
+
+    ASSERT_NE(item->_gestureTips, nullptr);
+    EXPECT_EQ(item->_gestureTips->getParent(), render);
+    EXPECT_FALSE(item->_gestureTips->isVisible());
+    EXPECT_EQ(item->_gestureTips->getPosition(), render->getChildByName("Img_Dot_Tips")->getPosition());
+
+    ASSERT_NE(item->_touchManager, nullptr);
+    EXPECT_EQ(item->_touchManager->getParent(), item);
+    EXPECT_FALSE(item->_touchManager->isListening()) << "deaf until the item is on its target";
+}
+
+TEST_F(GestureItemTest, TapItemFliesWaitsTakesTapsAndFinishesAtZero) {
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    Widget* washer = widget("Img_Washer");  // wants 3 hits
+    Widget* image = widget("Img_Detergent");
+    item->setTargetWidget(washer);
+    recordTags(item);
+
+    flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+    EXPECT_EQ((Strings{"touch", "move"}), events) << "no trigger callback on a gesture flight";
+    EXPECT_EQ(image->getPosition(), Vec2(320, 480)) << "on the target's own point";
+    EXPECT_TRUE(item->_touchManager->isListening());
+    EXPECT_TRUE(item->_gestureTips->isVisible());
+    EXPECT_TRUE(item->_actionTimeline->isPlaying()) << "aniTrigger";
+    const Vec2 bottle = centreOf(item);
+
+    // A tap while "aniTrigger" plays is lost.
+    driver.tap(bottle);
+    driver.advance(kTrigger);
+    EXPECT_FALSE(item->_actionTimeline->isPlaying());
+    EXPECT_EQ(washer->getTag(), 3);
+    EXPECT_TRUE(item->_gestureTips->isVisible());
+
+    // Strokes do not count for a tap item.
+    driver.stroke(circle(Vec2(320, 600), 80), 0.4);
+    driver.advance(0.5);
+    EXPECT_EQ(washer->getTag(), 3);
+    EXPECT_FALSE(item->_isHitPlaying);
+
+    for (int hit = 1; hit <= 3; ++hit) {
+        SCOPED_TRACE(hit);
+        driver.tap(bottle);
+        driver.advance(0.2);
+        EXPECT_TRUE(item->_isHitPlaying) << "the tap is taken 0.2 s after it";
+        EXPECT_FALSE(item->_gestureTips->isVisible());
+        // Taps during the hit are lost, not queued.
+        driver.tap(bottle);
+        driver.tap(bottle);
+        driver.advance(kHit + kTriggerStand + 0.1);
+        EXPECT_EQ(washer->getTag(), 3 - hit);
+        EXPECT_FALSE(item->_isHitPlaying);
+    }
+    EXPECT_EQ((std::vector<int>{2, 1, 0}), tagsAtHit);
+    EXPECT_EQ((Strings{"touch", "move", "hitBegan", "hit", "hitEnd", "hitBegan", "hit", "hitEnd", "hitBegan", "hit",
+                       "hitEnd", "finish"}),
+              events);
+    EXPECT_FALSE(item->_touchManager->isListening());
+    EXPECT_FALSE(item->_gestureTips->isVisible());
+
+    // Home, hidden off-screen because the room marked it done.
+    driver.advance(1.0);
+    EXPECT_FALSE(image->isVisible());
+    EXPECT_EQ(image->getPosition(), Vec2(-960, -960));
+    driver.tap(Vec2(320, 480));
+    driver.advance(1.0);
+    EXPECT_EQ(washer->getTag(), 0);
+}
+
+TEST_F(GestureItemTest, OneGestureInOrderForTheRoom) {
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    Widget* washer = widget("Img_Washer");
+    washer->setTag(1);
+    item->setTargetWidget(washer);
+    flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+    driver.advance(kTrigger);
+    events.clear();
+    auto* rec = engine::AudioEngine::getInstance().recording();
+    rec->clearCalls();
+
+    driver.tap(centreOf(item));
+    driver.advance(2.0);
+    EXPECT_EQ((Strings{"hitBegan", "hit", "hitEnd", "finish"}), events);
+    EXPECT_EQ((Strings{"sounds/item/detergent_pour.ogg", "sounds/item/item_drop.ogg"}), effectsPlayed());
+    EXPECT_EQ(widget("Img_Detergent")->getPosition(), Vec2(440, 140)) << "not done: visible at home";
+    EXPECT_TRUE(widget("Img_Detergent")->isVisible());
+}
+
+TEST_F(GestureItemTest, DetergentHitPoursBehindTheBottleAndTheEffectGoes) {
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    item->setTargetWidget(widget("Img_Washer"));
+    flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+    driver.advance(kTrigger);
+    driver.tap(centreOf(item));
+    // The counter drops at "OnHit", 19 frames into "aniHit", not before.
+    driver.advance(0.2 + 15 / 60.0);
+    EXPECT_EQ(widget("Img_Washer")->getTag(), 3);
+    EXPECT_TRUE(item->_isHitPlaying);
+    driver.advance(6 / 60.0);
+    ASSERT_EQ(widget("Img_Washer")->getTag(), 2);
+    engine::ParticleSystem* pour = nullptr;
+    for (engine::Node* child : item->getRender()->getChildren())
+        if (auto* p = dynamic_cast<engine::ParticleSystem*>(child)) pour = p;
+    ASSERT_NE(pour, nullptr);
+    EXPECT_EQ(pour->getFile(), LiquidDetergenWidget::kPourEffect);
+    EXPECT_TRUE(pour->isLoaded());
+    EXPECT_EQ(pour->getLocalZOrder(), -1);
+    EXPECT_EQ(pour->getPosition(), item->getRender()->getChildByName("Img_Dot_Tips")->getPosition());
+    driver.advance(3.0);
+    for (engine::Node* child : item->getRender()->getChildren())
+        EXPECT_EQ(dynamic_cast<engine::ParticleSystem*>(child), nullptr) << "the effect removes itself";
+}
+
+TEST_F(GestureItemTest, StrokeItemTakesAnyStrokeAndIgnoresTaps) {
+    ItemWidget* item = makeItem("Img_WateringCan", 7);  // strokes, flower wants 4
+    Widget* flower = widget("Img_Flower");
+    item->setTargetWidget(flower);
+    recordTags(item);
+    flyOnto(item, Vec2(560, 120), Vec2(530, 450));
+    driver.advance(kTrigger);
+    const Vec2 can = centreOf(item);
+
+    driver.tap(can);
+    driver.tap(can);  // a double tap
+    driver.tap(Vec2(can.x + 5, can.y));
+    driver.advance(1.0);
+    EXPECT_EQ(flower->getTag(), 4);
+
+    // A circle, a swipe, a scribble no template matches (reported as unknown) and a still finger
+    // held long enough (a click) on another part of the screen.
+    std::vector<Vec2> swipe, spiral;
+    for (int i = 0; i < 30; ++i) swipe.emplace_back(100.f + 10.f * i, 300.f);
+    for (int i = 1; i < 30; ++i) swipe.emplace_back(390.f - 10.f * i, 300.f);
+    for (int i = 0; i < 60; ++i) {
+        double t = i * 0.3;
+        spiral.emplace_back(float(300 + t * 10 * std::cos(t)), float(400 + t * 10 * std::sin(t)));
+    }
+    const std::vector<std::vector<Vec2>> strokes = {circle(Vec2(300, 300), 90), swipe, spiral};
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        SCOPED_TRACE(i);
+        driver.stroke(strokes[i], 0.4);
+        driver.advance(kHit + kTriggerStand + 0.1);
+        EXPECT_EQ(flower->getTag(), 3 - static_cast<int>(i));
+    }
+    driver.press(Vec2(100, 800));
+    driver.advance(0.3);
+    driver.release(Vec2(100, 800));
+    driver.advance(kHit + kTriggerStand + 0.1);
+    EXPECT_EQ(flower->getTag(), 1) << "a long still touch is a click, not a stroke";
+
+    driver.stroke(circle(Vec2(300, 300), 90), 0.4);
+    driver.advance(2.0);
+    EXPECT_EQ((std::vector<int>{3, 2, 1, 0}), tagsAtHit);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "hit"), 4);
+    EXPECT_EQ(events.back(), "finish");
+    EXPECT_FALSE(widget("Img_WateringCan")->isVisible());
+}
+
+TEST_F(GestureItemTest, ShortTouchesAwayFromTheItemAreNoHits) {
+    // After a double tap on the item, short touches elsewhere on the screen report nothing.
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    Widget* washer = widget("Img_Washer");
+    item->setTargetWidget(washer);
+    flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+    driver.advance(kTrigger);
+    driver.tap(centreOf(item));
+    driver.tap(centreOf(item));
+    driver.advance(kHit + kTriggerStand + 0.1);
+    ASSERT_EQ(washer->getTag(), 2);
+    for (Vec2 p : {Vec2(50, 900), Vec2(600, 50), Vec2(100, 300)}) {
+        driver.tap(p);
+        driver.advance(kHit + kTriggerStand + 0.1);
+    }
+    EXPECT_EQ(washer->getTag(), 2);
+}
+
+TEST_F(GestureItemTest, ChangingTheTargetFliesThereHalfASecondLater) {
+    ItemWidget* item = makeItem("Img_WateringCan", 7);
+    Widget* flower = widget("Img_Flower");
+    item->changeTargetWidget(flower);
+    EXPECT_EQ(item->getTargetWidget(), flower);
+    driver.advance(0.45);
+    EXPECT_EQ(widget("Img_WateringCan")->getPosition(), Vec2(560, 120));
+    driver.advance(0.5);
+    EXPECT_EQ(widget("Img_WateringCan")->getPosition(), Vec2(520, 460));
+    EXPECT_TRUE(item->_touchManager->isListening());
+}
+
+TEST_F(GestureItemTest, PickUpAndDropPlayTheirAnimations) {
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    auto frameIn = [&](const char* name) {
+        int start = 0, end = 0;
+        EXPECT_TRUE(item->_actionTimeline->getAnimationRange(name, start, end)) << name;
+        const int f = item->_actionTimeline->getCurrentFrame();
+        return f >= start && f <= end;
+    };
+    driver.press(Vec2(440, 140));
+    driver.frames(2);
+    EXPECT_TRUE(frameIn("aniTouch"));
+    driver.move(Vec2(100, 500));
+    driver.release(Vec2(100, 500));
+    driver.frames(2);
+    EXPECT_TRUE(frameIn("aniRelease"));
+    EXPECT_FALSE(item->_actionTimeline->isLooping());
+}
+
+TEST_F(GestureItemTest, RoomMayRemoveTheToolFromItsCallbacks) {
+    // The item and its timeline stay valid until the callbacks are over; frames later they are gone.
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    Widget* washer = widget("Img_Washer");
+    washer->setTag(1);
+    item->setTargetWidget(washer);
+    item->_finishTriggerCallback = [this](ItemWidget* it) {
+        events.push_back("finish");
+        it->_itemImage->removeFromParent();
+    };
+    flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+    driver.advance(kTrigger);
+    driver.tap(Vec2(320, 480));
+    driver.advance(2.0);
+    EXPECT_EQ(driver.find("Img_Detergent"), nullptr);
+    EXPECT_EQ(events.back(), "finish");
+    driver.tap(Vec2(320, 480));
+    driver.stroke(circle(Vec2(300, 300), 90), 0.4);
+    driver.advance(1.0);
+    EXPECT_EQ(washer->getTag(), 0);
+}
+
+TEST_F(GestureItemTest, StoppedRenderActionsLeaveTheItemSafe) {
+    // Someone stops every action of the render: the item still holds its timeline.
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    item->setTargetWidget(widget("Img_Washer"));
+    item->getRender()->stopAllActions();
+    driver.advance(0.1);
+    flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+    driver.tap(Vec2(320, 480));
+    driver.advance(1.0);
+    EXPECT_EQ(widget("Img_Washer")->getTag(), 3) << "a timeline that no longer runs gives no hits";
+}

@@ -1,0 +1,464 @@
+// Picking items up, dragging them over targets, dropping them and sending them home.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Entity/Item.h"
+#include "GUI/Item/LiquidDetergenWidget.h"
+#include "engine/audio.h"
+#include "item_fixture.h"
+
+using engine::Vec2;
+using engine::ui::Widget;
+using item_tests::ItemRoomTest;
+
+namespace {
+using Strings = std::vector<std::string>;
+constexpr double kFrame = 1.0 / 60.0;
+
+void expectNear(const Vec2& a, const Vec2& b, float tolerance = 0.01f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TEST_F(ItemRoomTest, FactoryMakesNormalAndDetergentItemsAndRefusesOtherTypes) {
+    ItemWidget* normal = makeItem("Img_Rag", 1);
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(normal->_itemType, GAME_ITEM_NORMAL);
+    EXPECT_EQ(dynamic_cast<LiquidDetergenWidget*>(normal), nullptr);
+
+    ItemWidget* bottle = makeItem("Img_Mop", 2, GAME_ITEM_LIQUID_DETERGENT);
+    ASSERT_NE(dynamic_cast<LiquidDetergenWidget*>(bottle), nullptr);
+    EXPECT_EQ(bottle->_itemType, GAME_ITEM_LIQUID_DETERGENT);
+
+    for (int type : {1, 2, 3, 5, -1}) {
+        SCOPED_TRACE(type);
+        testing_support::LogCapture log;
+        EXPECT_EQ(ItemFactory::getInstance()->create(widget("Img_Thing"), static_cast<EGameItemType>(type), 0, "", ""),
+                  nullptr);
+        EXPECT_TRUE(log.contains("[assert] Classes/GUI/Item/ItemFactory function:create line:46"));
+        EXPECT_EQ(widget("Img_Thing")->getChildrenCount(), 0u);
+    }
+}
+
+TEST_F(ItemRoomTest, FactoryGivesNoItemForAMissingRowOrImage) {
+    struct Case {
+        const char* name;
+        const char* image;  // null: no layout image
+        int id;
+    };
+    const Case cases[] = {{"no such row", "Img_Thing", 9999}, {"no layout image", nullptr, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::LogCapture log;
+        Widget* image = c.image ? widget(c.image) : nullptr;
+        EXPECT_EQ(ItemFactory::getInstance()->create(image, GAME_ITEM_NORMAL, c.id, "", ""), nullptr);
+        EXPECT_TRUE(log.contains("ItemFactory: no item"));
+        if (image) {
+            EXPECT_EQ(image->getChildrenCount(), 0u);
+            EXPECT_FALSE(image->isTouchEnabled());
+            EXPECT_EQ(image->getOpacity(), 255);
+        }
+    }
+    // Frames later nothing refers to a freed item.
+    frames(2);
+}
+
+TEST_F(ItemRoomTest, ItemCoversItsImageAndDrawsTheRightPicture) {
+    struct Case {
+        const char* name;
+        const char* image;
+        int id;
+        const char* normal;
+        const char* expectedFile;  // null: a copy of the layout image
+    };
+    const Case cases[] = {
+        {"row picture wins over the normal picture", "Img_Rag", 1, "imgs/items/tool_mop.png", "imgs/items/tool_rag.png"},
+        {"no row picture: the normal picture", "Img_Thing", 0, "imgs/items/tool_brush.png", "imgs/items/tool_brush.png"},
+        {"neither: a copy of the layout image", "Img_Mop", 0, "", "imgs/items/tool_mop.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Widget* image = widget(c.image);
+        ItemWidget* item = makeItem(c.image, c.id, GAME_ITEM_NORMAL, c.normal);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->getParent(), image);
+        EXPECT_EQ(item->getContentSize(), image->getContentSize());
+        EXPECT_EQ(item->getAnchorPoint(), Vec2(0, 0));
+        EXPECT_EQ(item->getPosition(), Vec2(0, 0));
+        EXPECT_EQ(image->getOpacity(), 0);
+        EXPECT_TRUE(image->isTouchEnabled());
+        EXPECT_TRUE(item->isEnabled());
+
+        auto* render = dynamic_cast<engine::ui::ImageView*>(item->getRender());
+        ASSERT_NE(render, nullptr);
+        EXPECT_EQ(render->getParent(), item);
+        EXPECT_EQ(render->getFile(), c.expectedFile);
+        EXPECT_EQ(render->getOpacity(), 255);
+        EXPECT_EQ(render->getDisplayedOpacity(), 255) << "the transparent image does not fade the render";
+        EXPECT_FALSE(render->isTouchEnabled());
+        EXPECT_EQ(render->getAnchorPoint(), Vec2(0.5f, 0.5f));
+        expectNear(render->getPosition(), Vec2(image->getContentSize().width / 2, image->getContentSize().height / 2));
+        EXPECT_EQ(render->getChildrenCount(), 0u);
+    }
+}
+
+TEST_F(ItemRoomTest, HomeValuesTargetsAndEnabledState) {
+    ItemWidget* item = makeItem("Img_Rag", 1);
+    Widget* image = widget("Img_Rag");
+    EXPECT_EQ(item->getDefaultPosition(), Vec2(200, 120));
+    EXPECT_FLOAT_EQ(item->getDefaultScale(), 1.0f);  // StandScale 100
+    EXPECT_FLOAT_EQ(item->_touchScale, 1.1f);        // TouchScale 110
+    EXPECT_EQ(item->_collisionMode, 1);
+
+    EXPECT_EQ(item->getTargetWidget(), nullptr);
+    EXPECT_EQ(item->getCollideTarget(), nullptr);
+    item->setTargetWidget(widget("Img_Dirt_3"));
+    item->setTargetWidget(widget("Img_Dirt_1"));
+    EXPECT_EQ(item->getTargetWidget(), widget("Img_Dirt_3"));
+    EXPECT_EQ(item->getCollideTarget(), widget("Img_Dirt_3")) << "before any drag: the first target";
+
+    item->setDefaultPosition(Vec2(250, 200));
+    item->setDefaultZOrder(3);
+    item->setDefaultScale(0.8f);
+    EXPECT_EQ(image->getPosition(), Vec2(250, 200));
+    EXPECT_EQ(image->getLocalZOrder(), 3);
+    EXPECT_FLOAT_EQ(image->getScale(), 0.8f);
+
+    item->setEnabled(false);
+    EXPECT_FALSE(image->isTouchEnabled());
+    EXPECT_FALSE(item->isEnabled());
+    driver.drag(Vec2(250, 200), Vec2(400, 400), 4);
+    EXPECT_TRUE(events.empty());
+    item->setEnabled(true);
+    EXPECT_TRUE(item->isEnabled());
+
+    // A drag that hits nothing forgets the target; the fly-home ends at the new home.
+    driver.drag(Vec2(250, 200), Vec2(600, 300), 4);
+    EXPECT_EQ(item->getCollideTarget(), nullptr);
+    driver.advance(2.0);
+    EXPECT_EQ(image->getPosition(), Vec2(250, 200));
+    EXPECT_EQ(image->getLocalZOrder(), 3);
+    EXPECT_FLOAT_EQ(image->getScale(), 0.8f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drag, drop and fly-home
+
+TEST_F(ItemRoomTest, DragThatMissesFliesHomeThenScalesBack) {
+    ItemWidget* item = makeItem("Img_Thing", 0);
+    item->_touchZOrder = 10;
+    item->setTargetWidget(widget("Panel_Bin"));
+    Widget* image = widget("Img_Thing");
+    Vec2 atRelease;
+    item->_releaseCallback = [&](ItemWidget*) {
+        events.push_back("release");
+        atRelease = image->getPosition();
+    };
+
+    driver.press(Vec2(90, 130));
+    EXPECT_EQ(image->getPosition(), Vec2(90, 130)) << "the image jumps under the finger";
+    EXPECT_EQ(image->getLocalZOrder(), 10);
+    EXPECT_FLOAT_EQ(image->getScale(), 1.1f);
+    driver.frames(1);
+    driver.move(Vec2(200, 300));
+    driver.frames(1);
+    driver.move(Vec2(380, 520));  // 500 units from home
+    EXPECT_EQ(item->_collideIndex, -1);
+    driver.release(Vec2(380, 520));
+    EXPECT_EQ((Strings{"touch", "move", "move", "release"}), events);
+    EXPECT_EQ(atRelease, Vec2(380, 520)) << "the release callback runs before the flight's first frame";
+    EXPECT_TRUE(item->_isTouching);
+
+    // 0.5 s of flight, then 0.3 s back to the home scale, then the home values.
+    driver.advance(0.5 - kFrame);
+    EXPECT_GT(image->getPosition().y, 125.f);
+    driver.frames(1);
+    expectNear(image->getPosition(), Vec2(80, 120));
+    EXPECT_EQ(image->getLocalZOrder(), 10);
+    driver.advance(0.3 + kFrame);
+    EXPECT_FLOAT_EQ(image->getScale(), 1.0f);
+    EXPECT_EQ(image->getLocalZOrder(), 0);
+    EXPECT_EQ(image->getPosition(), Vec2(80, 120));
+    EXPECT_TRUE(image->isVisible());
+    EXPECT_FALSE(item->_isTouching);
+    EXPECT_EQ((Strings{"touch", "move", "move", "release"}), events);
+}
+
+TEST_F(ItemRoomTest, DropAtHomeScalesBackAtOnce) {
+    ItemWidget* item = makeItem("Img_Thing", 0);
+    Widget* image = widget("Img_Thing");
+    driver.press(Vec2(80, 120));
+    driver.release(Vec2(80, 120));
+    driver.advance(0.3 + kFrame);
+    EXPECT_FLOAT_EQ(image->getScale(), 1.0f);
+    EXPECT_FALSE(item->_isTouching);
+}
+
+TEST_F(ItemRoomTest, PickingUpAgainStopsTheFlightHome) {
+    ItemWidget* item = makeItem("Img_Thing", 0);
+    item->_touchZOrder = 10;
+    Widget* image = widget("Img_Thing");
+    driver.drag(Vec2(80, 120), Vec2(80, 920), 4);  // 800 units: 0.8 s home
+    driver.advance(0.3);
+    const Vec2 midway = image->getPosition();
+    ASSERT_GT(midway.y, 300.f);
+    driver.press(midway);
+    driver.advance(2.0);
+    EXPECT_EQ(image->getPosition(), midway) << "held where it was picked up";
+    EXPECT_EQ(image->getLocalZOrder(), 10) << "home values wait for the next fly-home";
+    driver.release(midway);
+    driver.advance(2.0);
+    EXPECT_EQ(image->getPosition(), Vec2(80, 120));
+    EXPECT_EQ(image->getLocalZOrder(), 0);
+}
+
+TEST_F(ItemRoomTest, FinishedItemEndsHiddenOffScreen) {
+    ItemWidget* item = makeItem("Img_Rag", 1);
+    item->setDefaultZOrder(2);
+    item->_touchZOrder = 10;
+    Widget* image = widget("Img_Rag");
+    driver.drag(Vec2(200, 120), Vec2(200, 400), 3);
+    item->_isDone = true;
+    driver.advance(1.0);
+    EXPECT_FALSE(image->isVisible());
+    EXPECT_EQ(image->getPosition(), Vec2(-960, -960));
+    EXPECT_EQ(image->getLocalZOrder(), 2);
+    EXPECT_FLOAT_EQ(image->getScale(), 1.0f);
+    EXPECT_TRUE(item->_isTouching) << "only an item that is not done leaves the touching state";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fly and trigger
+
+TEST_F(ItemRoomTest, HitFliesOntoTheTargetThenTriggersAndHides) {
+    struct Case {
+        const char* image;
+        Vec2 home;
+        const char* target;
+        Vec2 dropAt;
+        Vec2 landsAt;
+    };
+    // The bin is anchored at its lower left corner: the item lands on its centre.
+    const Case cases[] = {{"Img_Thing", Vec2(80, 120), "Panel_Bin", Vec2(450, 710), Vec2(520, 760)},
+                          {"Img_Mop", Vec2(320, 160), "Img_Washer", Vec2(330, 470), Vec2(320, 480)}};
+    auto* rec = engine::AudioEngine::getInstance().recording();
+    ASSERT_NE(rec, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        events.clear();
+        rec->clearCalls();
+        ItemWidget* item = makeItem(c.image, 0);
+        Widget* image = widget(c.image);
+        item->setTargetWidget(widget(c.target));
+        double triggeredAt = -1, finishedAt = -1;
+        item->_triggerCallback = [&](ItemWidget*) {
+            events.push_back("trigger");
+            triggeredAt = engine::Clock::now();
+            EXPECT_TRUE(image->isVisible());
+        };
+        item->_finishTriggerCallback = [&](ItemWidget*) {
+            events.push_back("finish");
+            finishedAt = engine::Clock::now();
+            EXPECT_FALSE(image->isVisible());
+        };
+
+        driver.press(c.home);
+        driver.frames(1);
+        driver.move(c.dropAt);
+        const double hitAt = engine::Clock::now();
+        EXPECT_EQ(item->_collideIndex, 0);
+        EXPECT_FALSE(image->isTouchEnabled()) << "the drag ends at the hit";
+        driver.move(Vec2(600, 900));
+        driver.release(Vec2(600, 900));
+        EXPECT_EQ((Strings{"touch", "move"}), events) << "no move and no drop after the hit";
+
+        driver.advance(1.0);
+        EXPECT_EQ((Strings{"touch", "move", "trigger", "finish"}), events);
+        const double flight = std::hypot(c.landsAt.x - c.dropAt.x, c.landsAt.y - c.dropAt.y) / 1000.0;
+        EXPECT_NEAR(triggeredAt - hitAt, flight, kFrame + 1e-6);
+        EXPECT_NEAR(finishedAt - triggeredAt, 0.2, kFrame + 1e-6);
+        expectNear(image->getPosition(), c.landsAt);
+        EXPECT_FALSE(image->isVisible());
+        EXPECT_FALSE(image->isTouchEnabled());
+        EXPECT_EQ(item->getCollideTarget(), widget(c.target));
+        // Item 0 places with sound 1303 once, at the trigger.
+        EXPECT_EQ((Strings{"sounds/item/item_pick.ogg", "sounds/item/item_placed.ogg"}), effectsPlayed());
+    }
+}
+
+TEST_F(ItemRoomTest, FinishedTargetsAreSkippedAndTheFirstLiveOneWins) {
+    ItemWidget* item = makeItem("Img_Thing", 0);
+    Widget* first = widget("Img_Dirt_2");
+    Widget* second = widget("Img_Dirt_1");
+    item->setTargetWidget(first);
+    item->setTargetWidget(second);
+    first->setTag(0);
+    driver.press(Vec2(80, 120));
+    driver.move(Vec2(150, 700));  // inside both
+    EXPECT_EQ(item->_collideIndex, 1);
+    EXPECT_EQ(item->getCollideTarget(), second);
+    driver.release(Vec2(150, 700));
+
+    // Both live: the one added first.
+    ItemWidget* other = makeItem("Img_Mop", 0);
+    other->setTargetWidget(first);
+    other->setTargetWidget(second);
+    first->setTag(1);
+    driver.press(Vec2(320, 160));
+    driver.move(Vec2(150, 700));
+    EXPECT_EQ(other->_collideIndex, 0);
+}
+
+TEST_F(ItemRoomTest, CollisionModesBoxOverlapOrHotPoint) {
+    // The rag is 110 by 80: held at (300, 630) its box reaches y 670 and overlaps Img_Dirt_3
+    // (y 660-740), but its anchor point lies outside.
+    ItemWidget* item = makeItem("Img_Rag", 1);
+    item->setTargetWidget(widget("Img_Dirt_3"));
+    for (int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        item->_collisionMode = mode;
+        driver.press(Vec2(200, 120));
+        driver.move(Vec2(300, 630));
+        EXPECT_EQ(item->_collideIndex, mode == 0 ? 0 : -1);
+        driver.release(Vec2(300, 630));
+        driver.advance(1.5);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wipe
+
+TEST_F(ItemRoomTest, WipeLowersTheTagOncePerMoveAndStopsAtZero) {
+    ItemWidget* item = makeItem("Img_Rag", 1);
+    Widget* dirt = widget("Img_Dirt_1");
+    item->setTargetWidget(dirt);
+    std::vector<int> tagsSeen;
+    item->_triggerCallback = [&](ItemWidget* it) {
+        events.push_back("trigger");
+        tagsSeen.push_back(it->getCollideTarget()->getTag());
+    };
+    driver.press(Vec2(200, 120));
+    for (int i = 0; i < 5; ++i) {
+        driver.move(Vec2(140.f + 5 * i, 700));
+        driver.frames(1);
+    }
+    EXPECT_EQ((std::vector<int>{2, 1, 0}), tagsSeen);
+    EXPECT_EQ(dirt->getTag(), 0);
+    EXPECT_EQ(item->_collideIndex, -1) << "a finished target is no longer hit";
+    EXPECT_TRUE(widget("Img_Rag")->isTouchEnabled()) << "a wiping item stays in the finger";
+    driver.release(Vec2(160, 700));
+    EXPECT_EQ((Strings{"touch", "move", "trigger", "move", "trigger", "move", "trigger", "move", "move", "release"}),
+              events);
+}
+
+TEST_F(ItemRoomTest, WipeLoopSoundLastsUntilTheItemIsHome) {
+    ItemWidget* item = makeItem("Img_Rag", 1);  // loops 1311 from pick-up (sound trigger type 1)
+    item->setTargetWidget(widget("Img_Dirt_3"));
+    auto* rec = engine::AudioEngine::getInstance().recording();
+    ASSERT_NE(rec, nullptr);
+    driver.press(Vec2(200, 120));
+    driver.move(Vec2(300, 700));
+    driver.move(Vec2(305, 700));
+    EXPECT_EQ((Strings{"sounds/item/item_pick.ogg", "sounds/item/rag_wipe.ogg"}), effectsPlayed())
+        << "a looping wipe plays nothing more at its triggers";
+    driver.release(Vec2(305, 700));
+    EXPECT_EQ((Strings{"sounds/item/item_pick.ogg", "sounds/item/rag_wipe.ogg", "sounds/item/item_drop.ogg"}),
+              effectsPlayed());
+    ASSERT_FALSE(rec->calls().empty());
+    unsigned loop = 0;
+    for (const auto& call : rec->calls())
+        if (call.file == "sounds/item/rag_wipe.ogg") loop = call.handle;
+    EXPECT_TRUE(rec->isEffectPlaying(loop));
+    driver.advance(0.5);
+    EXPECT_TRUE(rec->isEffectPlaying(loop)) << "still flying home";
+    driver.advance(1.0);
+    EXPECT_FALSE(rec->isEffectPlaying(loop));
+    EXPECT_EQ(rec->countOf("stopAllEffects"), 1u);
+}
+
+TEST_F(ItemRoomTest, TouchTurnedOffMidDragEndsTheDragSilently) {
+    ItemWidget* item = makeItem("Img_Mop", 2);
+    Widget* dirt = widget("Img_Dirt_3");
+    item->setTargetWidget(dirt);
+    item->_triggerCallback = [&](ItemWidget* it) {
+        events.push_back("trigger");
+        it->setEnabled(false);  // the room has seen enough
+    };
+    driver.press(Vec2(320, 160));
+    driver.move(Vec2(300, 700));
+    driver.move(Vec2(310, 700));
+    driver.release(Vec2(310, 700));
+    EXPECT_EQ((Strings{"touch", "move", "trigger"}), events);
+    EXPECT_EQ(dirt->getTag(), 1);
+    driver.advance(1.0);
+    EXPECT_EQ(widget("Img_Mop")->getPosition(), Vec2(300, 700)) << "no fly-home without a drop";
+
+    item->restoreItem();
+    driver.advance(1.5);
+    EXPECT_EQ(widget("Img_Mop")->getPosition(), Vec2(320, 160));
+    EXPECT_EQ((Strings{"touch", "move", "trigger"}), events);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tap-only items
+
+TEST_F(ItemRoomTest, TapOnlyItemReportsOnlyATapThatEndsOnIt) {
+    ItemWidget* item = makeItem("Img_Thing", 0);
+    item->_isDraggable = false;
+    Widget* image = widget("Img_Thing");
+    driver.press(Vec2(80, 120));
+    driver.move(Vec2(400, 400));
+    driver.release(Vec2(400, 400));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(image->getPosition(), Vec2(80, 120));
+
+    EXPECT_TRUE(driver.tap(image));
+    EXPECT_EQ((Strings{"click"}), events);
+    EXPECT_EQ(image->getPosition(), Vec2(80, 120));
+    EXPECT_FLOAT_EQ(image->getScale(), 1.0f);
+    EXPECT_TRUE(effectsPlayed().empty());
+}
+
+TEST_F(ItemRoomTest, FlightTakesTheTargetsScale) {
+    // A long flight (0.31 s) outlasts the pick-up's 0.3 s scale, so the target's scale is kept.
+    ItemWidget* item = makeItem("Img_Thing", 0);
+    Widget* washer = widget("Img_Washer");
+    washer->setScale(3.0f, 2.0f);
+    item->setTargetWidget(washer);
+    driver.press(Vec2(80, 120));
+    driver.frames(1);
+    driver.move(Vec2(40, 340));
+    ASSERT_EQ(item->_collideIndex, 0);
+    driver.advance(0.5);
+    EXPECT_FLOAT_EQ(widget("Img_Thing")->getScaleX(), 3.0f);
+    EXPECT_FLOAT_EQ(widget("Img_Thing")->getScaleY(), 3.0f);
+}
+
+TEST_F(ItemRoomTest, RoomMayRemoveTheItemFromItsCallbacks) {
+    struct Case {
+        const char* name;
+        const char* image;
+        int id;
+        Vec2 to;
+    };
+    const Case cases[] = {{"release", "Img_Rag", 1, Vec2(400, 300)},
+                          {"trigger", "Img_Thing", 0, Vec2(500, 750)},
+                          {"finish", "Img_Mop", 0, Vec2(500, 750)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemWidget* item = makeItem(c.image, c.id);
+        item->setTargetWidget(widget("Panel_Bin"));
+        auto remove = [](ItemWidget* it) { it->_itemImage->removeFromParent(); };
+        if (std::string(c.name) == "release") item->_releaseCallback = remove;
+        if (std::string(c.name) == "trigger") item->_triggerCallback = remove;
+        if (std::string(c.name) == "finish") item->_finishTriggerCallback = remove;
+        driver.drag(worldOf(widget(c.image)), c.to, 3);
+        driver.advance(2.0);
+        EXPECT_EQ(driver.find(c.image), nullptr);
+    }
+}
