@@ -104,7 +104,7 @@ void WindowTest::adsOn(bool on) {
 
 std::string WindowTest::outputPath(const std::string& name) {
     const char* dir = std::getenv("DUSTERKIN_BUILD_DIR");
-    std::string base = dir ? dir : ".";
+    std::string base = dir ? dir : "/tmp";
     base += "/test_outputs";
     FileUtils::makeDirectories(base);
     return base + "/" + name;
