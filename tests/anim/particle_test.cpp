@@ -43,6 +43,23 @@ TEST_F(ParticleTest, TheSameSeedGivesTheSameParticles) {
     EXPECT_NE(a, c);
 }
 
+TEST_F(ParticleTest, TheGamesRandomDrawsDoNotDependOnTheParticles) {
+    // One draw when a system is made, however long it then runs.
+    auto nextDraw = [this](int framesRun) {
+        seedRandom(11);
+        ParticleSystem* p = make("particle/burst.plist", false);
+        frames(framesRun);
+        int draw = randomInt();
+        p->removeFromParent();
+        return draw;
+    };
+    const int after = nextDraw(40);
+    EXPECT_EQ(nextDraw(0), after);
+    seedRandom(11);
+    randomInt();
+    EXPECT_EQ(randomInt(), after);
+}
+
 TEST_F(ParticleTest, AFiniteSystemRemovesItselfOnceItsLastParticleIsGone) {
     ParticleSystem* p = make("particle/burst.plist", true);
     mark();
@@ -137,6 +154,21 @@ TEST_F(ParticleTest, BadFilesGiveALogLineAndAnEmptySystem) {
         EXPECT_EQ(kept->getParticleCount(), 0u);
         EXPECT_EQ(removed->getParent(), nullptr);
         kept->removeFromParent();
+    }
+    {
+        // Far too many particles or a deeply nested file: logged, no harm done.
+        std::string huge = writeFile("huge.plist", R"({ "maxParticles": 2000000000, "emissionRate": 1e30 })");
+        std::string deep = writeFile("deep.plist", std::string(100000, '[') + std::string(100000, ']'));
+        LogCapture log;
+        ParticleSystem* h = make(huge, true);
+        ParticleSystem* d = make(deep, true);
+        EXPECT_TRUE(log.contains("\"maxParticles\""));
+        EXPECT_TRUE(log.contains("deep.plist"));
+        EXPECT_EQ(h->getTotalParticles(), 10000);
+        frames(1);
+        EXPECT_EQ(h->getParticleCount(), 10000u);
+        EXPECT_EQ(d->getParent(), nullptr);
+        h->removeFromParent();
     }
     // A value of the wrong type is logged and takes its default.
     std::string wrong = writeFile("wrong.plist", "{ \"life\": \"long\", \"maxParticles\": 3 }");

@@ -284,6 +284,9 @@ TEST_F(SkeletonTest, ScaleAndPicturesOnTheScreen) {
     EXPECT_EQ(colorAt(16, 12), Color4B(255, 0, 0, 255));  // pole
     EXPECT_EQ(colorAt(16, 28), Color4B(0, 0, 255, 255));  // cloth, default skin
     EXPECT_EQ(colorAt(2, 12).a, 0);
+    s->setOpacity(0);
+    EXPECT_EQ(colorAt(16, 12).a, 0);
+    s->setOpacity(255);
     s->setSkin("alt");
     EXPECT_EQ(colorAt(16, 28), Color4B(255, 0, 0, 255));
     s->setAnimation(0, "rise", false);
@@ -340,5 +343,27 @@ TEST_F(SkeletonTest, AtlasProblemsAreLogged) {
         EXPECT_TRUE(s->setAnimation(0, "wave", false));  // the animations play whatever the pictures
         auto* rt = RenderTexture::create(8, 8);
         rt->drawNode(s);
+    }
+}
+
+TEST_F(SkeletonTest, AnAnimationQueuedLateCountsFromTheFrameItWasQueued) {
+    // Queued behind a once-animation that has long ended, from an action (before the skeleton's update
+    // in that frame) and from a timer (after it): both start counting in the next frame.
+    for (bool fromAction : {false, true}) {
+        SCOPED_TRACE(fromAction ? "from an action" : "from a timer");
+        rec.lines.clear();
+        SkeletonAnimation* s = make();
+        mark();
+        s->setAnimation(0, "rise", false);
+        auto queue = [s](float) { s->addAnimation(0, "stand", false, 0); };
+        if (fromAction)
+            s->runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([queue] { queue(0); })));
+        else
+            s->scheduleOnce(queue, 1.0f, "queue");
+        frames(80);
+        const char* start = fromAction ? "60 start 0 stand" : "61 start 0 stand";
+        EXPECT_EQ(rec.lines, (Lines{"1 start 0 rise", "15 event 0 hide", "30 complete 0 1", start, "66 event 0 tick",
+                                    "75 complete 0 1"}));
+        s->removeFromParent();
     }
 }

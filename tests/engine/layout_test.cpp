@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/armature.h"
 #include "engine/image.h"
+#include "engine/particle.h"
+#include "engine/skeleton.h"
 #include "engine/layout.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
@@ -303,22 +306,67 @@ TEST_F(LayoutReaderTest, BadFilesGiveAnEmptyNodeAndALogLineNamingTheFile) {
     EXPECT_FALSE(log.lines().empty());
 }
 
-TEST_F(LayoutReaderTest, UnknownChildTypesAreLeftOutAndTypesWithoutCreatorBecomePlainNodes) {
+TEST_F(LayoutReaderTest, UnknownChildTypesAreLeftOutWithTheirSubtrees) {
     write("ui/Mixed.csb", R"J({"root": {"name": "Root", "children": [
       {"name": "Before"},
       {"name": "Ghost", "type": "Hologram", "children": [{"name": "GhostChild"}]},
       "not a node",
-      {"name": "Particle_Water", "type": "Particle", "particle": "effect/water.plist", "visible": false},
       {"name": "After"}
     ]}})J");
     LogCapture log;
     Node* root = LayoutReader::createNode("ui/Mixed.csb");
-    EXPECT_EQ(childNames(root), (std::vector<std::string>{"Before", "Particle_Water", "After"}));
+    EXPECT_EQ(childNames(root), (std::vector<std::string>{"Before", "After"}));
     EXPECT_EQ(root->findByName("GhostChild"), nullptr);
-    EXPECT_FALSE(root->getChildByName("Particle_Water")->isVisible());
-    EXPECT_TRUE(log.contains("\"Hologram\""));
-    EXPECT_TRUE(log.contains("Particle"));
+    EXPECT_TRUE(log.contains("ui/Mixed.csb") && log.contains("\"Hologram\""));
     EXPECT_TRUE(log.contains("not a JSON object"));
+}
+
+TEST_F(LayoutReaderTest, ParticleSkeletonAndArmatureNodes) {
+    write("effect/water.plist", R"J({"duration": -1, "maxParticles": 10, "emissionRate": 5, "life": 1})J");
+    write("skeleton/box/box.atlas", R"J({"image": "box.png", "regions": {"box": [0, 0, 8, 8]}})J");
+    write("skeleton/box/box.json", R"J({"parts": [{"name": "box", "picture": "box"}],
+      "animations": {"stand": {"duration": 1.0, "parts": {}}, "open": {"duration": 0.5, "parts": {}}}})J");
+    write("ui/Anim.csb", R"J({"root": {"name": "Root", "children": [
+      {"name": "Particle_Water", "type": "Particle", "particle": "effect/water.plist", "visible": false},
+      {"name": "Particle_Gone", "type": "Particle", "particle": "effect/none.plist"},
+      {"name": "Ske_Box", "type": "Skeleton", "skeleton": "skeleton/box/box.json", "atlas": "skeleton/box/box.atlas",
+       "animation": "stand", "pos": [10, 20]},
+      {"name": "Ske_Once", "type": "Skeleton", "skeleton": "skeleton/box/box.json", "atlas": "skeleton/box/box.atlas",
+       "animation": "open", "loop": false},
+      {"name": "Arm_Cat", "type": "Armature", "armature": "no_such_cat", "pos": [5, 5]}
+    ]}})J");
+    Scene* scene = startScene();
+    LogCapture log;
+    Node* root = LayoutReader::createNode("ui/Anim.csb");
+    auto* water = dynamic_cast<ParticleSystem*>(root->getChildByName("Particle_Water"));
+    ASSERT_NE(water, nullptr);
+    EXPECT_TRUE(water->isLoaded());
+    EXPECT_FALSE(water->isVisible());
+    auto* gone = dynamic_cast<ParticleSystem*>(root->getChildByName("Particle_Gone"));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_FALSE(gone->isLoaded());
+    EXPECT_TRUE(log.contains("effect/none.plist"));
+    auto* box = dynamic_cast<SkeletonAnimation*>(root->getChildByName("Ske_Box"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getCurrentAnimationName(0), "stand");
+    EXPECT_EQ(box->getPosition(), Vec2(10, 20));
+    auto* once = dynamic_cast<SkeletonAnimation*>(root->getChildByName("Ske_Once"));
+    ASSERT_NE(once, nullptr);
+    EXPECT_EQ(once->getCurrentAnimationName(0), "open");
+    // "loop": false plays it once; the other loops.
+    int onceEnds = 0, boxEnds = 0;
+    once->setCompleteListener([&](int, int) { ++onceEnds; });
+    box->setCompleteListener([&](int, int) { ++boxEnds; });
+    scene->addChild(root);
+    Director::getInstance().advance(2.1);
+    EXPECT_EQ(onceEnds, 1);
+    EXPECT_EQ(boxEnds, 2);
+    // An armature the data does not hold: a plain node that keeps its name and keys.
+    Node* cat = root->getChildByName("Arm_Cat");
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(dynamic_cast<Armature*>(cat), nullptr);
+    EXPECT_EQ(cat->getPosition(), Vec2(5, 5));
+    EXPECT_TRUE(log.contains("no_such_cat"));
 }
 
 TEST_F(LayoutReaderTest, MissingOrCyclicNestedFilesGiveEmptyNodesInPlace) {

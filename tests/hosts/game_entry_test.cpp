@@ -2,7 +2,9 @@
 
 #include <thread>
 
+#include "demo_scene.h"
 #include "engine/engine.h"
+#include "framework/AppDelegate.h"
 #include "game_entry.h"
 #include "support/engine_fixture.h"
 
@@ -14,9 +16,14 @@ namespace {
 using GameEntryTest = EngineTest;
 
 TEST_F(GameEntryTest, LaunchRunsTheFirstSceneAndTheBackgroundStopsTheFrameLoop) {
+    AppDelegate::SceneFactory before = AppDelegate::getFirstSceneFactory();
+    AppDelegate::setFirstSceneFactory(hosts::createDemoScene);
     hosts::GameEntry& game = hosts::gameEntry();
     game.launch();
     frames(1);
+    std::string saved;
+    FileUtils::readFile(KeyValueStore::getInstance().path(), saved);
+    EXPECT_FALSE(saved.empty());
     Scene* first = Director::getInstance().getRunningScene();
     ASSERT_NE(first, nullptr);
     Node* spinner = first->findByName("Img_Spinner");
@@ -36,6 +43,11 @@ TEST_F(GameEntryTest, LaunchRunsTheFirstSceneAndTheBackgroundStopsTheFrameLoop) 
     EXPECT_EQ(Director::getInstance().getTotalFrames(), framesBefore + 30);
     EXPECT_NE(spinner->getRotation(), angle);
     EXPECT_EQ(Director::getInstance().getRunningScene(), first);
+    // Nothing saved changed.
+    std::string after;
+    FileUtils::readFile(KeyValueStore::getInstance().path(), after);
+    EXPECT_EQ(after, saved);
+    AppDelegate::setFirstSceneFactory(before);
 }
 
 TEST_F(GameEntryTest, NativeCallbacksFromAnotherThreadArriveOnTheGameThreadAtTheNextFrame) {

@@ -13,27 +13,6 @@ using engine::ui::Widget;
 namespace item_tests {
 
 
-namespace {
-// TEMPORARY: the layout reader builds the widget types as plain nodes until widgets are wired in;
-// remove once it makes image views and panels itself.
-void useWidgetsInLayouts() {
-    if (dynamic_cast<engine::ui::Widget*>(engine::LayoutReader::createNode("ui/UI_Test_ItemRoom.csb")
-                                              ->findByName("Img_Rag")))
-        return;
-    engine::LayoutReader::registerNodeType("ImageView", [](const engine::LayoutObject& o) -> engine::Node* {
-        return engine::ui::ImageView::create(o.getString("file"));
-    });
-    engine::LayoutReader::registerNodeType("Panel", [](const engine::LayoutObject& o) -> engine::Node* {
-        auto* panel = engine::ui::Layout::create();
-        if (o.has("bgColor")) {
-            panel->setBackGroundColorType(engine::ui::Layout::BackGroundColorType::SOLID);
-            panel->setBackGroundColor(o.getColor("bgColor", engine::Color3B::WHITE));
-        }
-        return panel;
-    });
-}
-}  // namespace
-
 void ItemRoomTest::SetUp() {
     EngineTest::SetUp();
     auto& files = engine::FileUtils::getInstance();
@@ -52,7 +31,6 @@ void ItemRoomTest::SetUp() {
     engine::RecordingAudioBackend::install();
 
     scene = startScene();
-    useWidgetsInLayouts();
     room = engine::LayoutReader::createNode("ui/UI_Test_ItemRoom.csb");
     scene->addChild(room);
     frames(1);

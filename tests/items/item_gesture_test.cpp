@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Entity/AniList.h"
 #include "GUI/Item/LiquidDetergenWidget.h"
+#include "framework/ConfigDataCenter.h"
 #include "engine/particle.h"
 #include "engine/timeline.h"
 #include "item_fixture.h"
@@ -73,8 +75,8 @@ TEST_F(GestureItemTest, AnimationItemIsBuiltWithItsTimelineHintAndTouchLayer) {
     ASSERT_NE(item->_actionTimeline, nullptr);
     EXPECT_EQ(render->getActionByTag(ItemWidget::kTimelineTag), item->_actionTimeline);
     EXPECT_TRUE(item->_actionTimeline->isPlaying());
-    EXPECT_TRUE(item->_actionTimeline->isLooping());
     driver.advance(1.0);
+    EXPECT_TRUE(item->_actionTimeline->isPlaying()) << "aniStand loops";
     EXPECT_LE(item->_actionTimeline->getCurrentFrame(), 40) << "stands in aniStand";
 
     ASSERT_NE(item->_gestureTips, nullptr);
@@ -100,6 +102,7 @@ TEST_F(GestureItemTest, TapItemFliesWaitsTakesTapsAndFinishesAtZero) {
     EXPECT_TRUE(item->_touchManager->isListening());
     EXPECT_TRUE(item->_gestureTips->isVisible());
     EXPECT_TRUE(item->_actionTimeline->isPlaying()) << "aniTrigger";
+    EXPECT_EQ(effectsPlayed().back(), "sounds/item/tool_arrive.ogg");
     const Vec2 bottle = centreOf(item);
 
     // A tap while "aniTrigger" plays is lost.
@@ -278,7 +281,8 @@ TEST_F(GestureItemTest, PickUpAndDropPlayTheirAnimations) {
     driver.release(Vec2(100, 500));
     driver.frames(2);
     EXPECT_TRUE(frameIn("aniRelease"));
-    EXPECT_FALSE(item->_actionTimeline->isLooping());
+    driver.advance(0.5);
+    EXPECT_FALSE(item->_actionTimeline->isPlaying()) << "aniRelease plays once";
 }
 
 TEST_F(GestureItemTest, RoomMayRemoveTheToolFromItsCallbacks) {
@@ -313,4 +317,53 @@ TEST_F(GestureItemTest, StoppedRenderActionsLeaveTheItemSafe) {
     driver.tap(Vec2(320, 480));
     driver.advance(1.0);
     EXPECT_EQ(widget("Img_Washer")->getTag(), 3) << "a timeline that no longer runs gives no hits";
+}
+
+namespace {
+// Gives the blue detergent (item 5, animation 10) another node file while alive.
+class SwappedBottleAnimation {
+public:
+    explicit SwappedBottleAnimation(const char* file) {
+        const std::string text = std::string(R"([{"ID": 10, "FilePath": ")") + file +
+                                 R"(", "FileName": "x", "AniName": "aniStand"},
+                                 {"ID": 20, "FilePath": "ui/Node_Item_Tips_Tap.csb", "AniName": "aniTips"}])";
+        _doc.Parse(text.c_str());
+        AniList::getInstance()->initAniList(&_doc);
+    }
+    ~SwappedBottleAnimation() { AniList::getInstance()->initAniList(ConfigDataCenter::getInstance()->animation()); }
+
+private:
+    JsonDocument _doc;
+};
+}  // namespace
+
+TEST_F(GestureItemTest, HitEventsCountDownWhateverTheirNumber) {
+    struct Case {
+        const char* file;
+        int tagAfterOneHit;
+        bool finished;
+    };
+    // Without "OnHit" the job never ends; two of them count twice and may pass below 0.
+    const Case cases[] = {{"ui/Node_Test_NoHit.csb", 1, false}, {"ui/Node_Test_TwoHits.csb", -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SwappedBottleAnimation swap(c.file);
+        events.clear();
+        Widget* washer = widget("Img_Washer");
+        washer->setTag(1);
+        const std::string image = c.finished ? "Img_Detergent" : "Img_WateringCan";
+        const Vec2 home = worldOf(widget(image));
+        ItemWidget* item = makeItem(image, 5, GAME_ITEM_LIQUID_DETERGENT);
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->getRender()->getName(), std::string(c.file).substr(3, std::string(c.file).size() - 7));
+        item->setTargetWidget(washer);
+        flyOnto(item, home, Vec2(330, 470));
+        driver.advance(kTrigger);
+        driver.tap(Vec2(320, 480));
+        driver.advance(kHit + kTriggerStand + 0.3);
+        EXPECT_EQ(washer->getTag(), c.tagAfterOneHit);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "finish"), c.finished ? 1 : 0);
+        EXPECT_EQ(item->_touchManager->isListening(), !c.finished);
+        item->removeFromParent();  // a waiting item would take the next case's taps too
+    }
 }

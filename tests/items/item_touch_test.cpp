@@ -1,11 +1,14 @@
 // Picking items up, dragging them over targets, dropping them and sending them home.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Entity/Item.h"
 #include "GUI/Item/LiquidDetergenWidget.h"
 #include "engine/audio.h"
+#include "framework/JsonReader.h"
 #include "item_fixture.h"
 
 using engine::Vec2;
@@ -460,5 +463,130 @@ TEST_F(ItemRoomTest, RoomMayRemoveTheItemFromItsCallbacks) {
         driver.drag(worldOf(widget(c.image)), c.to, 3);
         driver.advance(2.0);
         EXPECT_EQ(driver.find(c.image), nullptr);
+    }
+}
+
+TEST_F(ItemRoomTest, WipeSoundsFollowTheRow) {
+    struct Case {
+        const char* name;
+        int id;
+        Strings sounds;  // pick-up, two wipe moves over the dirt, drop
+    };
+    const Case cases[] = {
+        // Loops its wipe sound from pick-up; nothing more at each wipe.
+        {"rag", 1, {"sounds/item/item_pick.ogg", "sounds/item/rag_wipe.ogg", "sounds/item/item_drop.ogg"}},
+        // Plays its wipe sound at each wipe, but its row has none (entry 0).
+        {"sponge", 4, {"sounds/item/item_pick.ogg", "sounds/item/item_drop.ogg"}},
+    };
+    auto* rec = engine::AudioEngine::getInstance().recording();
+    ASSERT_NE(rec, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->clearCalls();
+        events.clear();
+        widget("Img_Dirt_3")->setTag(2);
+        ItemWidget* item = makeItem("Img_Rag", c.id);
+        item->setTargetWidget(widget("Img_Dirt_3"));
+        driver.press(Vec2(200, 120));
+        driver.move(Vec2(300, 700));
+        driver.move(Vec2(305, 700));
+        driver.release(Vec2(305, 700));
+        EXPECT_EQ(std::count(events.begin(), events.end(), "trigger"), 2);
+        EXPECT_EQ(c.sounds, effectsPlayed());
+        driver.advance(1.5);
+        widget("Img_Rag")->removeAllChildren();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows that the shipped table does not have, given to an item after it is made.
+
+namespace {
+std::unique_ptr<Item> rowFrom(const std::string& json) {
+    JsonDocument doc;
+    doc.Parse(json.c_str());
+    return std::make_unique<Item>(doc);
+}
+}  // namespace
+
+TEST_F(ItemRoomTest, BlockNameNarrowsTheHotNodeAndTheTargets) {
+    // The rag's hot node is its child "Img_Block", 100 units to the right of its anchor.
+    auto row = rowFrom(R"({"ID": 1, "BlockName": "Img_Block", "CollisionType": 1, "StandScale": 100,
+                          "TouchScale": 100, "TriggerType": 1, "SoundID": "{0}"})");
+    ItemWidget* item = makeItem("Img_Rag", 1);
+    item->_itemData = row.get();
+    Widget* image = widget("Img_Rag");
+    auto* hot = engine::Node::create();
+    hot->setName("Img_Block");
+    hot->setPosition(Vec2(100 + image->getAnchorPointInPoints().x, image->getAnchorPointInPoints().y));
+    image->addChild(hot);
+
+    // Dirt 1 carries "Panel_Block" but no "Img_Block": never hit. Dirt 3 has no "Panel_Block": tested
+    // whole. The washer's "Img_Block" is a small area in its lower left corner.
+    Widget* dirt1 = widget("Img_Dirt_1");
+    auto* block = engine::Node::create();
+    block->setName("Panel_Block");
+    dirt1->addChild(block);
+    Widget* washer = widget("Img_Washer");
+    for (const char* name : {"Panel_Block", "Img_Block"}) {
+        auto* n = engine::Node::create();
+        n->setName(name);
+        n->setContentSize(engine::Size(40, 40));
+        washer->addChild(n);
+    }
+    item->setTargetWidget(dirt1);
+    item->setTargetWidget(widget("Img_Dirt_3"));
+    item->setTargetWidget(washer);
+
+    struct Case {
+        const char* name;
+        Vec2 finger;  // the hot point is 100 units to the right
+        int index;
+    };
+    const Case cases[] = {
+        {"hot point over dirt 1", Vec2(50, 700), -1},
+        {"finger over dirt 3, hot point beside it", Vec2(300, 700), -1},
+        {"hot point over dirt 3", Vec2(200, 700), 1},
+        {"hot point in the washer's block area", Vec2(130, 420), 2},
+        {"hot point in the washer, outside its block area", Vec2(220, 480), -1},
+    };
+    driver.press(Vec2(200, 120));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.move(c.finger);
+        EXPECT_EQ(item->_collideIndex, c.index);
+    }
+}
+
+TEST_F(ItemRoomTest, SoundTriggerTypeDecidesWhenEntryOnePlays) {
+    struct Case {
+        const char* name;
+        int soundTriggerType;
+        Strings sounds;
+    };
+    const Case cases[] = {
+        {"once per wipe", 0,
+         {"sounds/item/item_pick.ogg", "sounds/item/rag_wipe.ogg", "sounds/item/rag_wipe.ogg", "sounds/item/item_drop.ogg"}},
+        {"looped from pick-up", 1, {"sounds/item/item_pick.ogg", "sounds/item/rag_wipe.ogg", "sounds/item/item_drop.ogg"}},
+        {"neither", 2, {"sounds/item/item_pick.ogg", "sounds/item/item_drop.ogg"}},
+    };
+    auto* rec = engine::AudioEngine::getInstance().recording();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->clearCalls();
+        auto row = rowFrom(R"({"ID": 1, "CollisionType": 1, "StandScale": 100, "TouchScale": 100,
+                              "TriggerType": 1, "SoundID": "{1301,1311,1302}", "SoundTriggerType": )" +
+                           std::to_string(c.soundTriggerType) + "}");
+        widget("Img_Dirt_3")->setTag(5);
+        ItemWidget* item = makeItem("Img_Rag", 1);
+        item->_itemData = row.get();
+        item->setTargetWidget(widget("Img_Dirt_3"));
+        driver.press(Vec2(200, 120));
+        driver.move(Vec2(300, 700));
+        driver.move(Vec2(305, 700));
+        driver.release(Vec2(305, 700));
+        EXPECT_EQ(c.sounds, effectsPlayed());
+        driver.advance(1.5);
+        widget("Img_Rag")->removeAllChildren();
     }
 }

@@ -5,7 +5,6 @@
 #include "Entity/AniList.h"
 #include "Entity/Item.h"
 #include "Entity/ItemList.h"
-#include "GUI/Item/ItemServices.h"
 #include "framework/GTools.h"
 #include "framework/SoundManage.h"
 #include "engine/actions.h"
@@ -66,8 +65,8 @@ void ItemWidget::doWidget() {
 
 void ItemWidget::buildAnimationRender() {
     const int armature = _itemData->ArmatureID;
-    _render = itemsvc::loadAnimationNode(armature);
-    engine::Timeline* timeline = _render ? itemsvc::loadTimeline(armature, false, false) : nullptr;
+    _render = AniList::getInstance()->getAnimationByID(armature);
+    engine::Timeline* timeline = _render ? AniList::getInstance()->getActionTimeByID(armature, false, false) : nullptr;
     if (!_render || !timeline) {
         engine::log("item %d: no animation %d", _itemID, armature);
         _render = nullptr;
@@ -83,9 +82,9 @@ void ItemWidget::buildAnimationRender() {
     _render->setPosition(Vec2(size.width / 2, size.height / 2));
 
     const int tipsId = _itemData->TipsArmatureID;
-    if (engine::Node* tips = itemsvc::loadAnimationNode(tipsId)) {
+    if (engine::Node* tips = AniList::getInstance()->getAnimationByID(tipsId)) {
         _gestureTips = tips;
-        if (engine::Timeline* tipsTimeline = itemsvc::loadTimeline(tipsId, false, false)) {
+        if (engine::Timeline* tipsTimeline = AniList::getInstance()->getActionTimeByID(tipsId, false, false)) {
             tips->runAction(tipsTimeline);
             tipsTimeline->play(AniList::getInstance()->getAnimationName(tipsId), true);
         }

@@ -58,13 +58,10 @@ public:
     // empty Node. Children of unknown type are logged and left out.
     static Node* createNode(const std::string& file);
 
-    // Sets (or replaces) the creator of a node type; other engine modules register theirs here
-    // (particles, skeletons, armatures). Built in: Node, Sprite and the widget types.
+    // Sets (or replaces) the creator of a node type. Built in: Node, Sprite, the widget types,
+    // Particle, Skeleton and Armature.
     static void registerNodeType(const std::string& type, LayoutNodeCreator creator);
     static bool isNodeTypeRegistered(const std::string& type);
-    // Types the format names that may have no creator yet; a node of such a type becomes a plain
-    // Node (with a log line) so that the game still finds it by name.
-    static bool isDocumentedType(const std::string& type);
 };
 
 }  // namespace engine

@@ -2,8 +2,10 @@
 // docs/formats.md "Particles"), and the batch node that groups systems sharing one texture.
 //
 // A system emits from its node's origin while it is active, for its duration or endlessly, and moves
-// its particles in its per-frame update while it is in the running scene. Every random draw comes from
-// the engine's seeded generator, so a seed gives the same particles on every run.
+// its particles in its per-frame update while it is in the running scene. Its random draws come from
+// its own generator, seeded with one draw of the engine's seeded generator when the system is made: a
+// seed gives the same particles on every run, and the game's own draws do not depend on how many
+// particles were emitted.
 #pragma once
 #include <string>
 #include <vector>
@@ -75,8 +77,11 @@ public:
 
 private:
     void emit(const AffineTransform& toParticleSpace);
+    // A draw in [-1, 1).
+    float spread();
 
     std::string _file;
+    uint32_t _rng = 1;
     bool _loaded = false;
     bool _active = false;
     bool _autoRemove = false;

@@ -96,7 +96,7 @@ private:
     StartListener _startListener;
     CompleteListener _completeListener;
     EventListener _eventListener;
-    mutable std::vector<std::string> _reportedMissing;
+    std::vector<std::string> _reportedMissing;
 };
 
 }  // namespace engine

@@ -23,7 +23,8 @@ bool loadObject(const std::string& file, rapidjson::Document& doc, std::string& 
         error = "unreadable";
         return false;
     }
-    doc.Parse(text.c_str(), text.size());
+    // Iterative: a deeply nested file cannot run the stack out.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError()) {
         error = formatString("not valid JSON at offset %zu: %s", (size_t)doc.GetErrorOffset(),
                              rapidjson::GetParseError_En(doc.GetParseError()));

@@ -17,9 +17,9 @@ using animjson::Reader;
 namespace {
 
 constexpr int kDiscSegments = 12;
+// Far above any effect of the game; keeps a broken file from filling the memory.
+constexpr int kMaxParticles = 10000;
 
-// A draw in [-1, 1).
-float spread() { return random01() * 2.0f - 1.0f; }
 
 Color4F colorOf(const Reader& r, const rapidjson::Value& doc, const char* name, const Color4F& def) {
     Color4B c = r.getColor(doc, name, def.toColor4B());
@@ -72,6 +72,8 @@ void ParticleSystem::setTexture(Texture* texture) {
 
 bool ParticleSystem::initWithFile(const std::string& file) {
     _file = file;
+    _rng = (uint32_t)randomInt() * 2654435761u + 0x9E3779B9u;
+    if (_rng == 0) _rng = 1;
     _loaded = false;
     _active = false;
     _particles.clear();
@@ -85,6 +87,10 @@ bool ParticleSystem::initWithFile(const std::string& file) {
     _duration = r.getFloat(doc, "duration", DURATION_INFINITY);
     if (_duration < 0) _duration = DURATION_INFINITY;
     _maxParticles = std::max(0, r.getInt(doc, "maxParticles", 100));
+    if (_maxParticles > kMaxParticles) {
+        r.warn("\"maxParticles\" %d is more than %d; using %d", _maxParticles, kMaxParticles, kMaxParticles);
+        _maxParticles = kMaxParticles;
+    }
     _life = std::max(0.0f, r.getFloat(doc, "life", 1));
     _lifeVar = std::max(0.0f, r.getFloat(doc, "lifeVar", 0));
     _rate = std::max(0.0f, r.getFloat(doc, "emissionRate", _life > 0 ? _maxParticles / _life : 0));
@@ -149,6 +155,14 @@ void ParticleSystem::resetSystem() {
     _active = _loaded;
 }
 
+float ParticleSystem::spread() {
+    // xorshift32: the system's own stream, seeded from the engine's generator when it was made.
+    _rng ^= _rng << 13;
+    _rng ^= _rng >> 17;
+    _rng ^= _rng << 5;
+    return (float)(_rng >> 8) * (2.0f / 16777216.0f) - 1.0f;
+}
+
 void ParticleSystem::emit(const AffineTransform& toParticleSpace) {
     Particle p;
     p.life = std::max(0.0f, _life + _lifeVar * spread());
@@ -161,7 +175,7 @@ void ParticleSystem::emit(const AffineTransform& toParticleSpace) {
     const float endSize = _endSize < 0 ? startSize : std::max(0.0f, _endSize + _endSizeVar * spread());
     const float startSpin = _startSpin + _startSpinVar * spread();
     const float endSpin = _endSpin + _endSpinVar * spread();
-    auto channel = [](float base, float var) { return std::clamp(base + var * spread(), 0.0f, 1.0f); };
+    auto channel = [this](float base, float var) { return std::clamp(base + var * spread(), 0.0f, 1.0f); };
     Color4F c0(channel(_startColor.r, _startColorVar.r), channel(_startColor.g, _startColorVar.g),
                channel(_startColor.b, _startColorVar.b), channel(_startColor.a, _startColorVar.a));
     Color4F c1(channel(_endColor.r, _endColorVar.r), channel(_endColor.g, _endColorVar.g),

@@ -234,7 +234,8 @@ bool SkeletonAnimation::addAnimation(int trackIndex, const std::string& name, bo
         t.current = e;
         computePose();
     } else {
-        e->p.setFrame = 0;  // takes over within an update, with the time left over
+        // Takes over within an update with the time left over (none when it is due in the frame it was
+        // queued in).
         t.queue.push_back(e);
     }
     return true;

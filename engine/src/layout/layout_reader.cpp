@@ -21,10 +21,6 @@ constexpr const char* kTag = "layout";
 // Deeper trees than this are cut off (a guard against hostile files, far above any real layout).
 constexpr int kMaxDepth = 256;
 
-const char* const kDocumentedTypes[] = {"Node",       "Sprite", "ImageView", "Button",     "Text",
-                                        "TextBMFont", "TextAtlas", "Panel",  "ListView",   "LoadingBar",
-                                        "ProjectNode", "Particle", "Skeleton", "Armature"};
-
 Node* createSprite(const LayoutObject& o) {
     std::string file = o.getString("file");
     std::string frame = o.getString("frame");
@@ -50,6 +46,7 @@ void registerBuiltins(CreatorTable& t) {
     t["Node"] = [](const LayoutObject&) { return Node::create(); };
     t["Sprite"] = createSprite;
     layout_types::registerWidgetTypes(t);
+    layout_types::registerAnimTypes(t);
 }
 
 }  // namespace
@@ -233,10 +230,6 @@ Node* buildNode(const Value& obj, const std::string& file, BuildContext& ctx, in
                           name.c_str(), type.c_str());
                 return nullptr;
             }
-        } else if (LayoutReader::isDocumentedType(type)) {
-            systemLog(kTag, "layout \"%s\": node \"%s\": type %s is not available; plain node", file.c_str(),
-                      name.c_str(), type.c_str());
-            node = Node::create();
         } else {
             systemLog(kTag, "layout \"%s\": node \"%s\" has unknown type \"%s\"; left out", file.c_str(), name.c_str(),
                       type.c_str());
@@ -300,11 +293,5 @@ void LayoutReader::registerNodeType(const std::string& type, LayoutNodeCreator c
 }
 
 bool LayoutReader::isNodeTypeRegistered(const std::string& type) { return creators().count(type) != 0; }
-
-bool LayoutReader::isDocumentedType(const std::string& type) {
-    for (const char* t : kDocumentedTypes)
-        if (type == t) return true;
-    return false;
-}
 
 }  // namespace engine

@@ -1,0 +1,8 @@
+#include "GUI/GameWindows.h"
+
+void installGameWindows() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    // Each part chains its makers in front of the ones installed before it.
+}
