@@ -111,7 +111,9 @@ TEST_F(HallRoomsTest, RateOfferFromDayThreeOnEveryFifthEntry) {
         driver.advance(0.55);
         const auto ds = dialogs();
         EXPECT_EQ(ds.size(), c.offered ? 1u : 0u);
-        if (!ds.empty()) EXPECT_EQ(ds[0]->getMsgID(), 9);
+        if (!ds.empty()) {
+            EXPECT_EQ(ds[0]->getMsgID(), 9);
+        }
     }
 }
 

@@ -155,6 +155,29 @@ TEST_F(NavMenuTest, OffersAlternateEveryFortySecondsStartingWithTheMiniGame) {
     EXPECT_EQ(block->getTag(), 1);
 }
 
+TEST_F(NavMenuTest, OfferTakesTapsOnlyFromItsAnimationsEventAndThenLaunchesTheMiniGames) {
+    startGame();
+    ui::Widget* block = menu()->getAdBlock();
+    driver.advance(2.05);
+    ASSERT_TRUE(block->isVisible());
+    EXPECT_FALSE(block->isTouchEnabled());
+    driver.tap(block);
+    driver.advance(0.25);
+    EXPECT_EQ(calls("censusEventTimes"), 0u);
+    driver.advance(0.5);
+    ASSERT_TRUE(block->isTouchEnabled()) << "the entrance animation sends its event";
+    ASSERT_TRUE(driver.tap(block));
+    driver.advance(0.25);
+    EXPECT_EQ(calls("censusEventTimes"), 1u) << "the mini games were launched";
+    // The check restarts at once: the panel is cleared and stays empty until 40 s after the offer.
+    EXPECT_FALSE(block->isVisible());
+    driver.advance(30);
+    EXPECT_FALSE(block->isVisible());
+    driver.advance(12);
+    EXPECT_TRUE(block->isVisible());
+    EXPECT_EQ(block->getTag(), 0);
+}
+
 TEST_F(NavMenuTest, VideoButtonPlaysAVideoAndTheRewardButtonShowsWhenAnotherIsReady) {
     startGame();
     driver.advance(0.3);
