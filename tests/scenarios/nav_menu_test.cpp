@@ -124,6 +124,17 @@ TEST_F(NavMenuTest, CoinBoardOpensTheEarnCoinsWindowOnlyInTheHall) {
     EXPECT_EQ(made(WINDOW_ID_REWARD), 1);
 }
 
+TEST_F(NavMenuTest, CaptureOpensThePhotoWindowForTheCurrentWindow) {
+    startGame();
+    driver.advance(0.6);
+    driver.tap("Btn_Open");
+    driver.advance(1.1);
+    ASSERT_TRUE(driver.tap("Btn_Capture"));
+    driver.advance(0.55);
+    ASSERT_EQ(made(WINDOW_ID_PHOTO), 1);
+    EXPECT_EQ(madeWindows.back().second, WINDOW_ID_HALL);
+}
+
 TEST_F(NavMenuTest, HomeButtonGoesToTheTitleWithoutAQuestion) {
     startGame();
     driver.advance(0.6);

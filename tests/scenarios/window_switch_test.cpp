@@ -83,6 +83,22 @@ TEST_F(WindowSwitchTest, RoomOpensAfterThreeSecondsOfLoadingWithTheRoomMenuAndIt
     EXPECT_TRUE(visible("Btn_Open"));
 }
 
+TEST_F(WindowSwitchTest, ASwitchDuringLoadingStartsTheLoadingAgain) {
+    startGame();
+    gameScene()->showWinForm(WINDOW_ID_KITCHEN);
+    driver.advance(2.0);
+    Form* firstLoading = gameScene()->getCurrentWindow();
+    gameScene()->showWinForm(WINDOW_ID_PARLOUR);
+    driver.frames(1);
+    EXPECT_NE(gameScene()->getCurrentWindow(), firstLoading);
+    EXPECT_EQ(currentId(), WINDOW_ID_GAME_SCENE_LOADING);
+    driver.advance(2.0);
+    EXPECT_EQ(currentId(), WINDOW_ID_GAME_SCENE_LOADING) << "the first timer went with its screen";
+    driver.advance(1.05);
+    EXPECT_EQ(currentId(), WINDOW_ID_PARLOUR);
+    EXPECT_EQ(gameScene()->getLockForm(), nullptr) << "the parlour is not lockable";
+}
+
 TEST_F(WindowSwitchTest, MenuModeAndBannerPerWindow) {
     adsOn(true);
     startGame();
