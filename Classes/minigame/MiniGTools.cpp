@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "GUI/GuiServices.h"
+#include "engine/armature.h"
 
 using namespace engine;
 
@@ -33,9 +34,12 @@ void MiniGTools::returnGameMainScene(int result) {
     else
         hideBannerAd();
     auto& frames = SpriteFrameCache::getInstance();
+    auto& armatures = ArmatureDataManager::getInstance();
     frames.removeSpriteFramesFromFile("Minigames/FindCat/FindCatAni.plist");
+    armatures.removeArmatureFileInfo("Minigames/FindCat/FindCatAni.json");
     frames.removeSpriteFramesFromFile("Minigames/Fishing/Fishing.plist");
     frames.removeSpriteFramesFromFile("Minigames/HitMouse/hitmouse.plist");
+    armatures.removeArmatureFileInfo("Minigames/HitMouse/HitMouseAni.json");
     Scheduler::getInstance().scheduleOnce([](float) { TextureCache::getInstance().removeUnusedTextures(); }, this,
                                           0.02f, "schedule_clear");
     if (resultCallback) {
