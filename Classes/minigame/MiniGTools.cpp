@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "GUI/GuiServices.h"
+#include "engine/animation.h"
 #include "engine/armature.h"
 
 using namespace engine;
@@ -98,16 +99,8 @@ bool MiniGTools::addAnimation(const std::string& prefix, const std::string& name
         found.push_back(f);
     }
     if (found.empty()) return false;
-    auto& slot = _animations[name];
-    for (SpriteFrame* f : slot) f->release();
-    for (SpriteFrame* f : found) f->retain();
-    slot = found;
+    AnimationCache::getInstance().addAnimation(Animation::createWithSpriteFrames(found, 0.1f, 1), name);
     return true;
-}
-
-const std::vector<SpriteFrame*>* MiniGTools::getAnimationFrames(const std::string& name) const {
-    auto it = _animations.find(name);
-    return it == _animations.end() ? nullptr : &it->second;
 }
 
 std::string MiniGTools::intToTime(int seconds) {

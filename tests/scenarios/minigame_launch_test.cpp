@@ -1,6 +1,7 @@
 // Launching the mini games from a window and the mini-game services' own rules.
 #include "GUI/HomeForm.h"
 #include "GUI/WindowMakers.h"
+#include "engine/animation.h"
 #include "minigame/MiniGame.h"
 #include "scenarios/window_fixture.h"
 
@@ -138,6 +139,22 @@ TEST(MiniGTools, EmptyHooksAnswerFalseAndAreSkipped) {
     EXPECT_FALSE(mg->addAnimation("no_such_frame_", "none", 5));
     EXPECT_FALSE(mg->addAnimation("no_such_frame_", "none", 1));
     *mg = probe;
+}
+
+TEST_F(MiniGameLaunchTest, FrameAnimationTakesFramesUpToTheFirstMissingOne) {
+    auto& frames = SpriteFrameCache::getInstance();
+    for (const char* n : {"mg_test_01.png", "mg_test_02.png", "mg_test_04.png"})
+        frames.addSpriteFrame(SpriteFrame::create("imgs/common/ui_coin_icon.png"), n);
+    EXPECT_TRUE(MiniGTools::getInstance()->addAnimation("mg_test_", "mg_test", 99));
+    Animation* a = AnimationCache::getInstance().getAnimation("mg_test");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getFrameCount(), 2u);
+    EXPECT_FLOAT_EQ(a->getDelayPerUnit(), 0.1f);
+    // Frames are numbered from 1 while below the count.
+    EXPECT_TRUE(MiniGTools::getInstance()->addAnimation("mg_test_", "mg_one", 2));
+    EXPECT_EQ(AnimationCache::getInstance().getAnimation("mg_one")->getFrameCount(), 1u);
+    EXPECT_FALSE(MiniGTools::getInstance()->addAnimation("mg_test_", "mg_none", 1));
+    EXPECT_EQ(AnimationCache::getInstance().getAnimation("mg_none"), nullptr);
 }
 
 TEST(MiniGTools, SoundTable) {
