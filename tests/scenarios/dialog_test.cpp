@@ -118,6 +118,32 @@ TEST_F(DialogTest, ExitQuestionCarriesANativeAdvertisementWhenTheHostHasOne) {
     EXPECT_FALSE(ok->hasNativeAd());
 }
 
+TEST_F(DialogTest, WatchVideoAskPlaysAVideoWhenTheHostHasOneAndElseSaysThereIsNone) {
+    StandInForm* f = StandInForm::create(WINDOW_ID_REWARD, -1);
+    Director::getInstance().getRunningScene()->addChild(f);
+    for (bool ready : {false, true}) {
+        SCOPED_TRACE(ready);
+        host->clearCalls();
+        host->setAnswer("canPlayVideo", ready);
+        f->playVideo("Video_Reward", nullptr);
+        driver.advance(0.25);
+        ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_EQ(dialogs()[0]->getMsgID(), 8);
+        EXPECT_TRUE(visible("Btn_Video"));
+        EXPECT_FALSE(visible("Btn_RATE"));
+        ASSERT_TRUE(driver.tap(Form::getChildWidgetByName(dialogs()[0], "Btn_Video")));
+        driver.advance(0.35);
+        EXPECT_EQ(calls("playRewardVideo"), ready ? 1u : 0u);
+        const auto ds = dialogs();
+        ASSERT_EQ(ds.size(), ready ? 0u : 1u);
+        if (!ready) {
+            EXPECT_EQ(ds[0]->getMsgID(), 5);
+            ds[0]->removeFromParent();
+        }
+    }
+    EXPECT_EQ(f->getVideoKey(), "Video_Reward");
+}
+
 TEST_F(DialogTest, StoryDialogShowsOneLinePerTapThenReportsAndGoes) {
     auto* d = new UIDialogForm();
     ASSERT_TRUE(d->init());

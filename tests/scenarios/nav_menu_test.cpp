@@ -41,6 +41,18 @@ TEST_F(NavMenuTest, DayAndCoinTextsFollowRefresh) {
     }
 }
 
+TEST_F(NavMenuTest, CoinsFlyToTheBoardAndThenTheTextsAreRedrawn) {
+    startGame();
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, 77);
+    const size_t before = menu()->getChildrenCount();
+    menu()->playAddCoinAnimation(Vec2(320, 480), 3);
+    EXPECT_EQ(menu()->getChildrenCount(), before + 3);
+    EXPECT_EQ(text("Fnt_Gold"), "0");
+    driver.advance(1.3);
+    EXPECT_EQ(text("Fnt_Gold"), "77");
+    EXPECT_EQ(menu()->getChildrenCount(), before) << "the coins are gone";
+}
+
 TEST_F(NavMenuTest, HallMenuUnfoldsFoldsAndIgnoresTapsWhileMoving) {
     startGame();
     driver.advance(0.6);
