@@ -1,17 +1,8 @@
 #include "GUI/LoadingForm.h"
 
 #include "GUI/HomeForm.h"
-#include "framework/AppDelegate.h"
 
 using namespace engine;
-
-namespace {
-// Launch opens the start-up loading screen first.
-const bool kFirstSceneSet = [] {
-    AppDelegate::setFirstSceneFactory(&LoadingForm::scene);
-    return true;
-}();
-}  // namespace
 
 Scene* LoadingForm::scene() {
     Scene* s = Scene::create();
