@@ -179,6 +179,36 @@ TEST_F(DialogTest, StoryDialogShowsOneLinePerTapThenReportsAndGoes) {
     EXPECT_EQ(d->getParent(), nullptr);
 }
 
+TEST_F(DialogTest, TapBeforeTheFirstLineShowsItAtOnceAndTheDelayedCallShowsTheSecond) {
+    auto* d = new UIDialogForm();
+    ASSERT_TRUE(d->init());
+    d->autorelease();
+    RefPtr<UIDialogForm> keep(d);
+    d->setSceneID(1);
+    d->show();
+    driver.frames(1);
+    const auto lines = ItemList::getInstance()->getDialogListBySceneID(1);
+    ASSERT_GE(lines.size(), 3u);
+    ASSERT_TRUE(driver.tap("Panel_Dialog"));
+    auto* text = driver.find<ui::Text>("Txt_Message");
+    EXPECT_EQ(text->getString(), lines[0]->Message);
+    driver.advance(0.1);
+    EXPECT_EQ(text->getString(), lines[1]->Message);
+    EXPECT_EQ(d->getNextLine(), 2);
+}
+
+TEST_F(DialogTest, DialogsKeepTouchesFromTheWindowsBelow) {
+    Director::getInstance().reset();
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+    startGame();
+    driver.advance(0.6);
+    open(AlertDialog::createDialog(1, true, nullptr));
+    const Vec2 room = engine::testing::Driver::centreOf(find("Panel_Module_1"));
+    driver.tap(room);
+    driver.advance(0.6);
+    EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG), nullptr) << "the room took the tap";
+}
+
 TEST_F(DialogTest, StoryDialogWithNoLinesEndsAtTheFirstTap) {
     auto* d = new UIDialogForm();
     ASSERT_TRUE(d->init());

@@ -53,6 +53,16 @@ TEST_F(NavMenuTest, CoinsFlyToTheBoardAndThenTheTextsAreRedrawn) {
     EXPECT_EQ(menu()->getChildrenCount(), before) << "the coins are gone";
 }
 
+TEST_F(NavMenuTest, TipNotificationShowsItsMessageWithOkOnly) {
+    startGame();
+    NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip");
+    EXPECT_TRUE(dialogs().empty()) << "no object, no dialog";
+    NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip", Integer::create(4));
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->getMsgID(), 4);
+    EXPECT_FALSE(dialogs()[0]->getIsConfirmButton());
+}
+
 TEST_F(NavMenuTest, HallMenuUnfoldsFoldsAndIgnoresTapsWhileMoving) {
     startGame();
     driver.advance(0.6);
