@@ -433,10 +433,13 @@ void NavMenuForm::onDailyTaskTouchCallback(Ref*) {
     Node* board = WindowMakers::makeDailyTaskBoard
                       ? WindowMakers::makeDailyTaskBoard([self](bool allDone) { self->onClseDailyTaskCallback(allDone); }, from)
                       : nullptr;
-    if (board)
+    if (board) {
         _popLayer->addChild(board);
-    else
+    } else {
+        // No board to close: an empty layer would hold off every leave request.
         log("window %d is not available", WINDOW_ID_DAILY_TASK);
+        clearPopLayer();
+    }
 }
 
 void NavMenuForm::onClseDailyTaskCallback(bool allDone) {

@@ -1,6 +1,7 @@
 // Window switching of the game scene, leave requests through the menu and the back key per window.
 #include "GUI/HomeForm.h"
 #include "GUI/UIDialogForm.h"
+#include "GUI/WindowMakers.h"
 #include "scenarios/window_fixture.h"
 
 using namespace engine;
@@ -219,6 +220,16 @@ TEST_F(WindowSwitchTest, LeaveRequestsAreIgnoredWhileTheTaskBoardIsOpen) {
     driver.back();
     EXPECT_EQ(posts("ENotify_Finish_GoBackMenu"), 1);
     EXPECT_TRUE(dialogs().empty());
+}
+
+TEST_F(WindowSwitchTest, WithoutATaskBoardLeaveRequestsStillWork) {
+    WindowMakers::makeDailyTaskBoard = nullptr;
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
+    startGame();
+    driver.advance(1.6);
+    EXPECT_EQ(menu()->getPopLayer(), nullptr);
+    driver.back();
+    EXPECT_EQ(dialogs().size(), 1u);
 }
 
 // Back key per kind of window: each stands alone on a scene.
