@@ -111,6 +111,22 @@ TEST_F(MiniGameLaunchTest, LauncherRemovedWhileAwayIsKeptAliveForItsResult) {
     EXPECT_EQ(saved(SAVE_ID_INT_COIN), 30);
 }
 
+TEST_F(MiniGameLaunchTest, OfferWallRewardPaysItsAmountAndShowsItHalfASecondLater) {
+    Scene* s = startScene();
+    StandInForm* f = StandInForm::create(WINDOW_ID_REWARD, -1);
+    s->addChild(f);
+    f->addOfferWallListener();
+    NotificationCenter::getInstance().postNotification("ENotify_OfferWall_Reward", Integer::create(25));
+    NotificationCenter::getInstance().postNotification("ENotify_OfferWall_Reward");  // no amount: nothing
+    EXPECT_EQ(saved(SAVE_ID_INT_COIN), 25);
+    driver.advance(0.45);
+    EXPECT_TRUE(popups.empty());
+    driver.advance(0.1);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], (std::pair<std::string, int>{"imgs/common/ui_reward_0.png", 25}));
+    f->removeOfferWallListener();
+}
+
 TEST(MiniGTools, ClockText) {
     const std::pair<int, const char*> cases[] = {{0, "0:00"},  {9, "0:09"},    {10, "0:10"},  {65, "1:05"},
                                                  {120, "2:00"}, {3599, "59:59"}, {3600, "0:00"}};
