@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "GUI/AlertDialog.h"
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/WindowMakers.h"
 #include "framework/KivUtils.h"
@@ -468,4 +469,18 @@ void Form::playMiniGame(bool showBannerOnLeave, std::function<void()> callback) 
         });
     });
     KivSDK::getInstance()->showUmEvent("UMEVENT_MINIGAME");
+}
+
+void Form::playVideo(const std::string& rewardKey, Node* widget) {
+    _videoKey = rewardKey;
+    _videoWidget = widget;
+    ++_iVideoPlayCount;
+    auto* d = AlertDialog::createWatchVideoDialog([](AlertDialogButtonEnum) {
+        if (KivSDK::getInstance()->canPlayVideo()) {
+            KivSDK::getInstance()->playVideo();
+        } else if (auto* none = AlertDialog::createDialog(5, false, nullptr)) {
+            none->show();
+        }
+    });
+    if (d) d->show();
 }

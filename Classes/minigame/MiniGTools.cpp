@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "GUI/GuiServices.h"
+#include "engine/animation.h"
+#include "engine/armature.h"
 
 using namespace engine;
 
@@ -33,9 +35,12 @@ void MiniGTools::returnGameMainScene(int result) {
     else
         hideBannerAd();
     auto& frames = SpriteFrameCache::getInstance();
+    auto& armatures = ArmatureDataManager::getInstance();
     frames.removeSpriteFramesFromFile("Minigames/FindCat/FindCatAni.plist");
+    armatures.removeArmatureFileInfo("Minigames/FindCat/FindCatAni.json");
     frames.removeSpriteFramesFromFile("Minigames/Fishing/Fishing.plist");
     frames.removeSpriteFramesFromFile("Minigames/HitMouse/hitmouse.plist");
+    armatures.removeArmatureFileInfo("Minigames/HitMouse/HitMouseAni.json");
     Scheduler::getInstance().scheduleOnce([](float) { TextureCache::getInstance().removeUnusedTextures(); }, this,
                                           0.02f, "schedule_clear");
     if (resultCallback) {
@@ -94,16 +99,8 @@ bool MiniGTools::addAnimation(const std::string& prefix, const std::string& name
         found.push_back(f);
     }
     if (found.empty()) return false;
-    auto& slot = _animations[name];
-    for (SpriteFrame* f : slot) f->release();
-    for (SpriteFrame* f : found) f->retain();
-    slot = found;
+    AnimationCache::getInstance().addAnimation(Animation::createWithSpriteFrames(found, 0.1f, 1), name);
     return true;
-}
-
-const std::vector<SpriteFrame*>* MiniGTools::getAnimationFrames(const std::string& name) const {
-    auto it = _animations.find(name);
-    return it == _animations.end() ? nullptr : &it->second;
 }
 
 std::string MiniGTools::intToTime(int seconds) {

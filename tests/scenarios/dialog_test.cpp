@@ -118,6 +118,32 @@ TEST_F(DialogTest, ExitQuestionCarriesANativeAdvertisementWhenTheHostHasOne) {
     EXPECT_FALSE(ok->hasNativeAd());
 }
 
+TEST_F(DialogTest, WatchVideoAskPlaysAVideoWhenTheHostHasOneAndElseSaysThereIsNone) {
+    StandInForm* f = StandInForm::create(WINDOW_ID_REWARD, -1);
+    Director::getInstance().getRunningScene()->addChild(f);
+    for (bool ready : {false, true}) {
+        SCOPED_TRACE(ready);
+        host->clearCalls();
+        host->setAnswer("canPlayVideo", ready);
+        f->playVideo("Video_Reward", nullptr);
+        driver.advance(0.25);
+        ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_EQ(dialogs()[0]->getMsgID(), 8);
+        EXPECT_TRUE(visible("Btn_Video"));
+        EXPECT_FALSE(visible("Btn_RATE"));
+        ASSERT_TRUE(driver.tap(Form::getChildWidgetByName(dialogs()[0], "Btn_Video")));
+        driver.advance(0.35);
+        EXPECT_EQ(calls("playRewardVideo"), ready ? 1u : 0u);
+        const auto ds = dialogs();
+        ASSERT_EQ(ds.size(), ready ? 0u : 1u);
+        if (!ready) {
+            EXPECT_EQ(ds[0]->getMsgID(), 5);
+            ds[0]->removeFromParent();
+        }
+    }
+    EXPECT_EQ(f->getVideoKey(), "Video_Reward");
+}
+
 TEST_F(DialogTest, StoryDialogShowsOneLinePerTapThenReportsAndGoes) {
     auto* d = new UIDialogForm();
     ASSERT_TRUE(d->init());
@@ -151,6 +177,36 @@ TEST_F(DialogTest, StoryDialogShowsOneLinePerTapThenReportsAndGoes) {
     ASSERT_TRUE(driver.tap("Panel_Dialog"));
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(d->getParent(), nullptr);
+}
+
+TEST_F(DialogTest, TapBeforeTheFirstLineShowsItAtOnceAndTheDelayedCallShowsTheSecond) {
+    auto* d = new UIDialogForm();
+    ASSERT_TRUE(d->init());
+    d->autorelease();
+    RefPtr<UIDialogForm> keep(d);
+    d->setSceneID(1);
+    d->show();
+    driver.frames(1);
+    const auto lines = ItemList::getInstance()->getDialogListBySceneID(1);
+    ASSERT_GE(lines.size(), 3u);
+    ASSERT_TRUE(driver.tap("Panel_Dialog"));
+    auto* text = driver.find<ui::Text>("Txt_Message");
+    EXPECT_EQ(text->getString(), lines[0]->Message);
+    driver.advance(0.1);
+    EXPECT_EQ(text->getString(), lines[1]->Message);
+    EXPECT_EQ(d->getNextLine(), 2);
+}
+
+TEST_F(DialogTest, DialogsKeepTouchesFromTheWindowsBelow) {
+    Director::getInstance().reset();
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+    startGame();
+    driver.advance(0.6);
+    open(AlertDialog::createDialog(1, true, nullptr));
+    const Vec2 room = engine::testing::Driver::centreOf(find("Panel_Module_1"));
+    driver.tap(room);
+    driver.advance(0.6);
+    EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG), nullptr) << "the room took the tap";
 }
 
 TEST_F(DialogTest, StoryDialogWithNoLinesEndsAtTheFirstTap) {

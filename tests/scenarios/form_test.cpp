@@ -1,5 +1,7 @@
 // The base window: registry, banner rules, back-key listener, delayed calls, shared animations,
 // home positions and reward videos.
+#include "GUI/Item/ItemFactory.h"
+#include "GUI/Item/ItemWidget.h"
 #include "framework/KivUtils.h"
 #include "scenarios/window_fixture.h"
 
@@ -222,6 +224,41 @@ TEST_F(FormTest, OneWatchedVideoPaysOnceAndOnlyTheWindowThatAskedForIt) {
     other->removeVideoListener();
     asker->release();
     other->release();
+}
+
+TEST_F(FormTest, ItemEntryMovesItsImageOntoTheTargetAndMakesThatItsHome) {
+    StandInForm* f = add(WINDOW_ID_KITCHEN);
+    auto* image = ui::ImageView::create("imgs/hall/lock.png");
+    image->setPosition(80, 120);
+    image->setTouchEnabled(true);
+    f->addChild(image);
+    auto* target = ui::ImageView::create("imgs/hall/lock.png");
+    target->setPosition(400, 500);
+    f->addChild(target);
+    ItemWidget* item = ItemFactory::getInstance()->create(image, GAME_ITEM_NORMAL, 0, "", "");
+    ASSERT_NE(item, nullptr);
+    driver.frames(1);
+    bool done = false;
+    f->playItemEnterAnimation(nullptr, target, item, [&done] { done = true; });
+    EXPECT_FALSE(item->isEnabled());
+    driver.advance(0.5);
+    EXPECT_EQ(image->getPosition(), Vec2(80, 120)) << "it waits 0.5 s";
+    // No drag during the entry.
+    int touches = 0;
+    item->_touchCallback = [&touches](ItemWidget*) { ++touches; };
+    driver.drag(Vec2(80, 120), Vec2(300, 300), 5);
+    EXPECT_EQ(touches, 0);
+    driver.advance(0.3);
+    EXPECT_FALSE(done);
+    driver.advance(0.15);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(image->getPosition(), Vec2(400, 500));
+    EXPECT_EQ(item->getDefaultPosition(), Vec2(400, 500));
+    EXPECT_TRUE(item->isEnabled());
+    // A drag that misses flies back to the new home.
+    driver.drag(Vec2(400, 500), Vec2(200, 200), 5);
+    driver.advance(1.0);
+    EXPECT_EQ(image->getPosition(), Vec2(400, 500));
 }
 
 TEST_F(FormTest, NullNodesAreIgnoredByTheAnimationsThatAllowThem) {

@@ -1,6 +1,7 @@
 // Launching the mini games from a window and the mini-game services' own rules.
 #include "GUI/HomeForm.h"
 #include "GUI/WindowMakers.h"
+#include "engine/animation.h"
 #include "minigame/MiniGame.h"
 #include "scenarios/window_fixture.h"
 
@@ -110,6 +111,22 @@ TEST_F(MiniGameLaunchTest, LauncherRemovedWhileAwayIsKeptAliveForItsResult) {
     EXPECT_EQ(saved(SAVE_ID_INT_COIN), 30);
 }
 
+TEST_F(MiniGameLaunchTest, OfferWallRewardPaysItsAmountAndShowsItHalfASecondLater) {
+    Scene* s = startScene();
+    StandInForm* f = StandInForm::create(WINDOW_ID_REWARD, -1);
+    s->addChild(f);
+    f->addOfferWallListener();
+    NotificationCenter::getInstance().postNotification("ENotify_OfferWall_Reward", Integer::create(25));
+    NotificationCenter::getInstance().postNotification("ENotify_OfferWall_Reward");  // no amount: nothing
+    EXPECT_EQ(saved(SAVE_ID_INT_COIN), 25);
+    driver.advance(0.45);
+    EXPECT_TRUE(popups.empty());
+    driver.advance(0.1);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], (std::pair<std::string, int>{"imgs/common/ui_reward_0.png", 25}));
+    f->removeOfferWallListener();
+}
+
 TEST(MiniGTools, ClockText) {
     const std::pair<int, const char*> cases[] = {{0, "0:00"},  {9, "0:09"},    {10, "0:10"},  {65, "1:05"},
                                                  {120, "2:00"}, {3599, "59:59"}, {3600, "0:00"}};
@@ -138,6 +155,22 @@ TEST(MiniGTools, EmptyHooksAnswerFalseAndAreSkipped) {
     EXPECT_FALSE(mg->addAnimation("no_such_frame_", "none", 5));
     EXPECT_FALSE(mg->addAnimation("no_such_frame_", "none", 1));
     *mg = probe;
+}
+
+TEST_F(MiniGameLaunchTest, FrameAnimationTakesFramesUpToTheFirstMissingOne) {
+    auto& frames = SpriteFrameCache::getInstance();
+    for (const char* n : {"mg_test_01.png", "mg_test_02.png", "mg_test_04.png"})
+        frames.addSpriteFrame(SpriteFrame::create("imgs/common/ui_coin_icon.png"), n);
+    EXPECT_TRUE(MiniGTools::getInstance()->addAnimation("mg_test_", "mg_test", 99));
+    Animation* a = AnimationCache::getInstance().getAnimation("mg_test");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getFrameCount(), 2u);
+    EXPECT_FLOAT_EQ(a->getDelayPerUnit(), 0.1f);
+    // Frames are numbered from 1 while below the count.
+    EXPECT_TRUE(MiniGTools::getInstance()->addAnimation("mg_test_", "mg_one", 2));
+    EXPECT_EQ(AnimationCache::getInstance().getAnimation("mg_one")->getFrameCount(), 1u);
+    EXPECT_FALSE(MiniGTools::getInstance()->addAnimation("mg_test_", "mg_none", 1));
+    EXPECT_EQ(AnimationCache::getInstance().getAnimation("mg_none"), nullptr);
 }
 
 TEST(MiniGTools, SoundTable) {

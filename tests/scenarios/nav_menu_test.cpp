@@ -41,6 +41,28 @@ TEST_F(NavMenuTest, DayAndCoinTextsFollowRefresh) {
     }
 }
 
+TEST_F(NavMenuTest, CoinsFlyToTheBoardAndThenTheTextsAreRedrawn) {
+    startGame();
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, 77);
+    const size_t before = menu()->getChildrenCount();
+    menu()->playAddCoinAnimation(Vec2(320, 480), 3);
+    EXPECT_EQ(menu()->getChildrenCount(), before + 3);
+    EXPECT_EQ(text("Fnt_Gold"), "0");
+    driver.advance(1.3);
+    EXPECT_EQ(text("Fnt_Gold"), "77");
+    EXPECT_EQ(menu()->getChildrenCount(), before) << "the coins are gone";
+}
+
+TEST_F(NavMenuTest, TipNotificationShowsItsMessageWithOkOnly) {
+    startGame();
+    NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip");
+    EXPECT_TRUE(dialogs().empty()) << "no object, no dialog";
+    NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip", Integer::create(4));
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->getMsgID(), 4);
+    EXPECT_FALSE(dialogs()[0]->getIsConfirmButton());
+}
+
 TEST_F(NavMenuTest, HallMenuUnfoldsFoldsAndIgnoresTapsWhileMoving) {
     startGame();
     driver.advance(0.6);
@@ -122,6 +144,17 @@ TEST_F(NavMenuTest, CoinBoardOpensTheEarnCoinsWindowOnlyInTheHall) {
     driver.tap("Img_Gold");
     driver.advance(0.6);
     EXPECT_EQ(made(WINDOW_ID_REWARD), 1);
+}
+
+TEST_F(NavMenuTest, CaptureOpensThePhotoWindowForTheCurrentWindow) {
+    startGame();
+    driver.advance(0.6);
+    driver.tap("Btn_Open");
+    driver.advance(1.1);
+    ASSERT_TRUE(driver.tap("Btn_Capture"));
+    driver.advance(0.55);
+    ASSERT_EQ(made(WINDOW_ID_PHOTO), 1);
+    EXPECT_EQ(madeWindows.back().second, WINDOW_ID_HALL);
 }
 
 TEST_F(NavMenuTest, HomeButtonGoesToTheTitleWithoutAQuestion) {

@@ -1,6 +1,7 @@
 // Window switching of the game scene, leave requests through the menu and the back key per window.
 #include "GUI/HomeForm.h"
 #include "GUI/UIDialogForm.h"
+#include "GUI/WindowMakers.h"
 #include "scenarios/window_fixture.h"
 
 using namespace engine;
@@ -81,6 +82,22 @@ TEST_F(WindowSwitchTest, RoomOpensAfterThreeSecondsOfLoadingWithTheRoomMenuAndIt
     EXPECT_EQ(gameScene()->getLockForm(), nullptr);
     EXPECT_NE(hall(), nullptr);
     EXPECT_TRUE(visible("Btn_Open"));
+}
+
+TEST_F(WindowSwitchTest, ASwitchDuringLoadingStartsTheLoadingAgain) {
+    startGame();
+    gameScene()->showWinForm(WINDOW_ID_KITCHEN);
+    driver.advance(2.0);
+    Form* firstLoading = gameScene()->getCurrentWindow();
+    gameScene()->showWinForm(WINDOW_ID_PARLOUR);
+    driver.frames(1);
+    EXPECT_NE(gameScene()->getCurrentWindow(), firstLoading);
+    EXPECT_EQ(currentId(), WINDOW_ID_GAME_SCENE_LOADING);
+    driver.advance(2.0);
+    EXPECT_EQ(currentId(), WINDOW_ID_GAME_SCENE_LOADING) << "the first timer went with its screen";
+    driver.advance(1.05);
+    EXPECT_EQ(currentId(), WINDOW_ID_PARLOUR);
+    EXPECT_EQ(gameScene()->getLockForm(), nullptr) << "the parlour is not lockable";
 }
 
 TEST_F(WindowSwitchTest, MenuModeAndBannerPerWindow) {
@@ -203,6 +220,16 @@ TEST_F(WindowSwitchTest, LeaveRequestsAreIgnoredWhileTheTaskBoardIsOpen) {
     driver.back();
     EXPECT_EQ(posts("ENotify_Finish_GoBackMenu"), 1);
     EXPECT_TRUE(dialogs().empty());
+}
+
+TEST_F(WindowSwitchTest, WithoutATaskBoardLeaveRequestsStillWork) {
+    WindowMakers::makeDailyTaskBoard = nullptr;
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
+    startGame();
+    driver.advance(1.6);
+    EXPECT_EQ(menu()->getPopLayer(), nullptr);
+    driver.back();
+    EXPECT_EQ(dialogs().size(), 1u);
 }
 
 // Back key per kind of window: each stands alone on a scene.
