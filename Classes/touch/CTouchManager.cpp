@@ -54,6 +54,11 @@ void CTouchManager::addTouchCallback() {
 }
 
 void CTouchManager::removeTouchCallback() {
+    // A deaf layer reports nothing, not even a tap made before it went deaf.
+    if (_isClickPending) {
+        unschedule(kClickKey);
+        _isClickPending = false;
+    }
     if (!_touchListener) return;
     // The handlers may be running right now: drop them only after the dispatcher lets go.
     engine::EventListenerTouchOneByOne* listener = _touchListener;

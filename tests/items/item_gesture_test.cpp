@@ -515,3 +515,32 @@ TEST_F(GestureItemTest, ItemMayStayOnItsTargetAfterItsLastHit) {
     EXPECT_TRUE(frameIn(item, "aniRelease"));
     EXPECT_FALSE(item->_touchManager->isListening());
 }
+
+TEST_F(GestureItemTest, TapPendingAtTheLastHitIsNoHitAfterTheJob) {
+    // A tap made in the last frames of the last "aniHit" would be reported 0.2 s later, when the
+    // job is over and the timeline may be idle again: it must not hit or finish a second time.
+    for (int framesBeforeEnd = 0; framesBeforeEnd <= 4; ++framesBeforeEnd) {
+        SCOPED_TRACE(framesBeforeEnd);
+        events.clear();
+        Widget* washer = widget("Img_Washer");
+        washer->setTag(1);
+        Widget* image = widget("Img_Detergent");
+        image->setPosition(Vec2(440, 140));
+        image->setVisible(true);
+        image->setScale(1.0f);
+        ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+        ASSERT_NE(item, nullptr);
+        item->setTargetWidget(washer);
+        flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+        driver.advance(kTrigger);
+        driver.tap(Vec2(320, 480));  // press, a frame, release, a frame
+        driver.advance(0.2 + kHit - (framesBeforeEnd + 3) / 60.0);
+        ASSERT_TRUE(item->_isHitPlaying);
+        driver.tap(Vec2(320, 480));
+        driver.advance(2.0);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "hit"), 1);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "finish"), 1);
+        EXPECT_EQ(washer->getTag(), 0);
+        item->removeFromParent();
+    }
+}
