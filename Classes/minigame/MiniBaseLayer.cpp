@@ -12,11 +12,24 @@ using namespace engine;
 
 bool MiniBaseLayer::init() {
     if (!Layer::init()) return false;
-    _backListener = miniui::addBackKeyListener(this, [this] { onBackKey(); });
+    // A fixed priority: pausing the layer must not pause its back key.
+    _backListener = EventListenerKeyboard::create();
+    _backListener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event*) {
+        if (key == EventKeyboard::KeyCode::KEY_BACK) onBackKey();
+    };
+    _backListener->setEnabled(false);
+    _backListener->retain();
+    EventDispatcher::getInstance().addEventListenerWithFixedPriority(_backListener, 1);
     return true;
 }
 
-MiniBaseLayer::~MiniBaseLayer() { _pauseList.clear(); }
+MiniBaseLayer::~MiniBaseLayer() {
+    _pauseList.clear();
+    if (_backListener) {
+        EventDispatcher::getInstance().removeEventListener(_backListener);
+        _backListener->release();
+    }
+}
 
 void MiniBaseLayer::onEnter() {
     Layer::onEnter();
