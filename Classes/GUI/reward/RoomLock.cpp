@@ -90,6 +90,12 @@ void LockModuleForm::onLockTouch(Ref* sender, ui::Widget::TouchEventType type) {
         SoundManage::getInstance()->playSound(kSoundClick);
     } else if (type == ui::Widget::TouchEventType::ENDED) {
         openUnlockWindow();
-        delayEnableWidget(dynamic_cast<ui::Widget*>(sender), 1.0f);
+        // The lock's own actions are replaced when its pop-in ends and its pulse starts, so the
+        // turn back on runs on the layer: a tap during the pop-in must not leave the lock dead.
+        auto* lock = dynamic_cast<ui::Widget*>(sender);
+        if (!lock) return;
+        lock->setTouchEnabled(false);
+        RefPtr<ui::Widget> keep(lock);
+        delayExecute(this, 1.0f, [keep] { keep->setTouchEnabled(true); });
     }
 }
