@@ -70,8 +70,7 @@ void VideoRewardForm::onButton(ui::Widget* button, TouchType type) {
 void VideoRewardForm::videoAction() {
     if (KivSDK::getInstance()->canPlayVideo()) {
         showRewardVideo(kVideoReward);
-        // The gift follows the request; the host's report is not awaited.
-        clearVideoKey();
+        // The gift follows the request; the window does not wait for the host's report.
         finishVideoWatch(kVideoReward);
     } else if (AlertDialog* d = AlertDialog::createDialog(5, false, nullptr)) {
         d->show();
