@@ -25,30 +25,36 @@ public:
     }
     void step1() {
         beginStep(1);
+        started.push_back(1);
         makeTapItem("Img_Tap_1", 602);
         makeTapItem("Img_Tap_2", 602);
         showGuide(kGuideAfterStart);
     }
     void step2() {
         beginStep(2);
+        started.push_back(2);
         makePlacingItem("Img_Put_1");
         makePlacingItem("Img_Put_2");
         showGuide(kGuideAfterStart);
     }
     void step3() {
         beginStep(3);
+        started.push_back(3);
         prepareTrashStep({{"Img_Junk_1", "", ""}, {"Img_Junk_2", "", ""}});
     }
     void step4() {
         beginStep(4);
+        started.push_back(4);
         prepareToolStep("Img_Tools_Rag", 1, {{"Img_Spot_1", 50}, {"Img_Spot_2", 3}}, ToolJob::Wipe);
     }
     void step5() {
         beginStep(5);
+        started.push_back(5);
         prepareToolStep("Img_Tools_AutoCleaner", 3, {{"Img_Crumb_1", 1}, {"Img_Crumb_2", 1}}, ToolJob::PickUp);
     }
     void step6() {
         beginStep(6);
+        started.push_back(6);
         prepareToolStep("Img_Tools_Watering", 11, {{"Img_Spot_1", 3}}, ToolJob::Water);
     }
     GuideHint guideHint(int stepIndex) const override {
@@ -64,6 +70,7 @@ public:
     using RoomForm::_panelTools;
     using RoomForm::_trashCan;
     bool withPreview = false;
+    std::vector<int> started;  // steps in the order they began
 };
 
 class RoomStepsTest : public rooms1_tests::RoomTest {
@@ -416,4 +423,62 @@ TEST_F(RoomStepsTest, SubRoomReportsDoneOneSecondAfterItsEnd) {
     auto* lone = open(new StepRoom(RoomForm::RoomKind::SubRoom, WINDOW_ID_BALCONY_FLOWER));
     lone->canelOperation(nullptr);
     lone->finishModuleWork(true);
+}
+
+TEST_F(RoomStepsTest, JobsFinishingCloseTogetherEndTheirStepOnce) {
+    room = open();
+    driver.tap(at("Img_Tap_1"));
+    driver.tap(at("Img_Tap_2"));
+    // Both things land within one follow-up delay: each landing's follow-up tests the step, but
+    // only the first one ends it, and the trash step that follows is not skipped.
+    dragTo(at("Img_Put_1"), worldOf(game("Img_Put_1")));
+    driver.advance(0.2);
+    dragTo(at("Img_Put_2"), worldOf(game("Img_Put_2")));
+    driver.advance(0.35);
+    EXPECT_EQ(room->getStepIndex(), 2) << "the first landing's follow-up ends the step";
+    driver.advance(1.0);
+    EXPECT_EQ(room->started, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(room->getStepItems().size(), 2u);
+
+    // Both pieces go in within one follow-up: the can leaves once and the rag's step stays.
+    driver.advance(0.5);
+    const Vec2 can = worldOf(room->_trashCan);
+    dragTo(at("Img_Junk_1"), can);
+    driver.advance(0.3);
+    dragTo(at("Img_Junk_2"), can);
+    driver.advance(2.0);
+    EXPECT_EQ(room->started, (std::vector<int>{1, 2, 3, 4}));
+    driver.advance(3.0);
+    EXPECT_EQ(room->started, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(room->getStepIndex(), 3);
+    EXPECT_EQ(room->getStepTargets().size(), 2u);
+}
+
+TEST_F(RoomStepsTest, ToolStepWithoutToolOrTargetsDoesNotWaitForEver) {
+    struct EmptyRoom : StepRoom {
+        void createUI() override {
+            if (!buildLayout("ui/UI_Module_Rooms1Steps.csb")) return;
+            setSteps({[this] {
+                          beginStep(1);
+                          prepareToolStep("Img_Tools_Rag", 1, std::vector<std::pair<std::string, int>>{}, ToolJob::Wipe);
+                      },
+                      [this] {
+                          beginStep(2);
+                          prepareToolStep("Img_Tools_Missing", 1, {{"Img_Spot_1", 5}}, ToolJob::Wipe);
+                      }});
+            nextStepFrom0();
+        }
+        void nextStepFrom0() { _stepIndex = -1; nextStep(); }
+    };
+    testing_support::LogCapture logs;
+    room = open(new EmptyRoom());
+    EXPECT_EQ(room->getStepIndex(), 0);
+    driver.advance(1.05);  // the rag comes in, finds nothing to clean
+    EXPECT_TRUE(logs.contains("nothing left to clean"));
+    EXPECT_EQ(countEffect("tool_job_done"), 1u);
+    driver.advance(1.0);
+    EXPECT_EQ(room->getStepIndex(), 1);
+    EXPECT_TRUE(logs.contains("widget Img_Tools_Missing not found"));
+    driver.advance(1.05);
+    EXPECT_EQ(lotteryModules, std::vector<int>{1}) << "a step without its tool is skipped after 1 s";
 }

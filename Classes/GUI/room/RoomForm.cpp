@@ -95,6 +95,13 @@ void RoomForm::beginStep(int n) {
     _stepTargets.clear();
     _stepIndex = n - 1;
     _stepFinish = [this] { nextStep(); };
+    _stepFinishClaimed = false;
+}
+
+bool RoomForm::claimStepFinish(int stepIndex) {
+    if (stepIndex != _stepIndex || _stepFinishClaimed) return false;
+    _stepFinishClaimed = true;
+    return true;
 }
 
 void RoomForm::nextStep() {
@@ -252,7 +259,7 @@ void RoomForm::prepareToolStep(const std::string& toolName, int itemId,
     tool->_releaseCallback = [this](ItemWidget* it) { onMissRelease(it); };
     playToolEnter(tool, [this] {
         // A step without a live target would wait for ever: it is done once the tool is in.
-        if (checkIsDirtyClean()) {
+        if (checkIsDirtyClean() && claimStepFinish(_stepIndex)) {
             log("room %d: step %d has nothing left to clean", _windowID, _stepIndex + 1);
             finishToolJob();
             return;
@@ -293,10 +300,11 @@ void RoomForm::onTapJob(ItemWidget* item, int soundId) {
     if (item->_isDone) return;
     if (soundId > 0) SoundManage::getInstance()->playSound(soundId, false, false);
     markItemPlaced(item);
-    if (checkIsItemsDirty())
-        finishStep();
-    else
+    if (checkIsItemsDirty()) {
+        if (claimStepFinish(_stepIndex)) finishStep();
+    } else {
         showGuide(kGuideAfterMiss);
+    }
 }
 
 void RoomForm::onPlacingTouch(ItemWidget* item) {
@@ -307,12 +315,15 @@ void RoomForm::onPlacingTouch(ItemWidget* item) {
 
 void RoomForm::onPlacingArrive(ItemWidget* item) {
     markItemPlaced(item);
-    delayExecute(this, _placeFollowUp, [this] {
+    // The follow-up belongs to this step: a later step's items are not its business.
+    const int step = _stepIndex;
+    delayExecute(this, _placeFollowUp, [this, step] {
+        if (step != _stepIndex) return;
         if (UIGuideForm* g = guideForm()) g->hideGuide();
-        if (checkIsItemsDirty())
-            finishStep();
-        else
+        if (!checkIsItemsDirty())
             showGuide(kGuideAfterMiss);
+        else if (claimStepFinish(step))
+            finishStep();
     });
 }
 
@@ -340,11 +351,15 @@ void RoomForm::onJunkArrive(ItemWidget* item) {
         picture->runAction(Sequence::create(Spawn::create(together), Hide::create()));
         addStepStar(worldPointOf(_trashCan));
     }
-    delayExecute(this, kJobFollowUp, [this] {
+    const int step = _stepIndex;
+    delayExecute(this, kJobFollowUp, [this, step] {
+        if (step != _stepIndex) return;
         if (!checkIsItemsDirty()) {
             showGuide(kGuideAfterMiss);
             return;
         }
+        // The can leaves once, however close together the last pieces went in.
+        if (!claimStepFinish(step)) return;
         if (_trashTimeline) _trashTimeline->play("animation_close", false);
         Widget* dot1 = widgetUnder(_panelLocation, "Img_Dot_1");
         if (!_trashCan || !dot1) {
@@ -375,7 +390,7 @@ void RoomForm::onToolTrigger(ItemWidget* tool) {
                 break;
         }
     }
-    if (!checkIsDirtyClean()) return;
+    if (!checkIsDirtyClean() || !claimStepFinish(_stepIndex)) return;
     finishToolJob();
 }
 

@@ -122,6 +122,9 @@ protected:
     void nextStep();
     // What ends the current step (nextStep unless setStepFinish changed it).
     void finishStep();
+    // Once per step: true for the first job that finds the step finished, false for any later
+    // follow-up of the same step (two landings within one follow-up delay) or of an earlier one.
+    bool claimStepFinish(int stepIndex);
     void setStepFinish(std::function<void()> finish) { _stepFinish = std::move(finish); }
 
     // --- items ---
@@ -210,6 +213,7 @@ private:
     RoomKind _roomKind;
     std::vector<std::function<void()>> _steps;
     std::function<void()> _stepFinish;
+    bool _stepFinishClaimed = false;
     std::map<engine::ui::Widget*, int> _startCounts;
     ToolJob _toolJob = ToolJob::Wipe;
     TrashOptions _trashOptions;
