@@ -71,9 +71,12 @@ bool RoomForm::buildLayout(const std::string& file) {
     return !root->getChildren().empty();
 }
 
-void RoomForm::openWithPreview() {
-    auto start = [this] {
-        if (!_steps.empty()) _steps.front()();
+void RoomForm::openWithPreview(std::function<void()> first) {
+    auto start = [this, first] {
+        if (first)
+            first();
+        else if (!_steps.empty())
+            _steps.front()();
     };
     if (!RoomHooks::makePreview) {
         log("room %d: no room preview is installed; step 1 starts at once", _windowID);
@@ -425,7 +428,10 @@ void RoomForm::cancelGuide() {
         g->hideTrack();
         g->hideIndicator();
     }
-    unscheduleAllCallbacks();
+    if (_cancelsOnlyGuideTimer)
+        unschedule(kGuideKey);
+    else
+        unscheduleAllCallbacks();
 }
 
 void RoomForm::showGuide(float delay) {

@@ -114,8 +114,9 @@ protected:
     bool buildLayout(const std::string& file);
     // The step functions in order: step N is steps[N - 1].
     void setSteps(std::vector<std::function<void()>> steps) { _steps = std::move(steps); }
-    // Opens the room preview (RoomHooks::makePreview) whose end starts step 1, or starts it at once.
-    void openWithPreview();
+    // Opens the room preview (RoomHooks::makePreview) whose end runs `start` (step 1 when empty);
+    // without a preview `start` runs at once.
+    void openWithPreview(std::function<void()> start = nullptr);
     // Step N begins: lists emptied, _stepIndex = N - 1, finishStep back to nextStep.
     void beginStep(int n);
     // The following step, or showGameResult after the last.
@@ -208,6 +209,8 @@ protected:
     bool _marksSubModuleFinished = false;
     // Delay from the last placed item to finishStep (room Parts name their exceptions).
     float _placeFollowUp = kPlaceFollowUp;
+    // Rooms with timers of their own: cancelGuide drops only the guide's timer.
+    bool _cancelsOnlyGuideTimer = false;
 
 private:
     RoomKind _roomKind;
