@@ -2,12 +2,15 @@
 // callback, the mini games' own sounds and a few helpers.
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 
 namespace engine {
 class Node;
+class SpriteFrame;
 namespace ui {
 class Widget;
 }
@@ -117,4 +120,5 @@ public:
 
 private:
     MiniGTools() = default;
+    std::map<std::string, std::vector<engine::SpriteFrame*>> _animations;
 };

@@ -43,7 +43,8 @@ TEST_F(MiniGameLaunchTest, TitleEntryPushesTheMiniGamesAndRestartsTheTitleMusicA
     EXPECT_FALSE(mg->isShowAdLeaveGameHook());
     EXPECT_FALSE(mg->isRejectPopAndNative());
     EXPECT_TRUE(mg->isShowRandomPopAvailable());
-    // The stand-in mini games leave at once as not played; the title comes back.
+    // The child leaves the mini games without playing; the title comes back.
+    mg->returnGameMainScene(MINI_GAME_RESULT_NOT_PLAYED);
     driver.advance(0.1);
     EXPECT_EQ(Director::getInstance().getRunningScene(), title);
     EXPECT_FALSE(mg->resultCallback) << "the callback is cleared once called";
@@ -66,6 +67,7 @@ TEST_F(MiniGameLaunchTest, ReachedTargetPaysThirtyCoinsAndShowsThePopupInTheLaun
     MiniGTools::getInstance()->resultCallback = nullptr;
     driver.frames(1);
     result(MINI_GAME_RESULT_SUCCESS);
+    Director::getInstance().popScene();
     EXPECT_EQ(saved(SAVE_ID_INT_COIN), 42);
     driver.advance(0.3);
     ASSERT_EQ(Director::getInstance().getRunningScene(), s);
@@ -88,7 +90,9 @@ TEST_F(MiniGameLaunchTest, OtherResultsPayNothing) {
         launcher->playMiniGame(false, [&restored] { ++restored; });
         auto result = MiniGTools::getInstance()->resultCallback;
         MiniGTools::getInstance()->resultCallback = nullptr;
+        driver.frames(1);
         result(r);
+        Director::getInstance().popScene();
         driver.advance(0.3);
         EXPECT_EQ(restored, 1);
         EXPECT_EQ(saved(SAVE_ID_INT_COIN), 0);
