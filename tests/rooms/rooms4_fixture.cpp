@@ -106,7 +106,7 @@ std::vector<Vec2> ToiletTest::sweep(const engine::Rect& area, float step) {
 }
 
 void ToiletTest::place(Widget* item, Widget* target) {
-    driver.drag(worldOf(item), worldOf(target), 4);
+    driver.drag(worldOf(item), worldOf(target), 1);
     driver.advance(0.6);
 }
 
