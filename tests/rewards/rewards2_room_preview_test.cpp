@@ -72,7 +72,9 @@ TEST_F(RoomPreviewTest, EachRoomHasItsPictureIntroSoundAndEndPoint) {
         const std::vector<int> sounds = soundsPlayed();
         EXPECT_EQ(sounds.front(), 33) << "the picture pops up with its sound";
         EXPECT_EQ(countSound(c.intro), c.intro ? 1 : 0);
-        if (!c.intro) EXPECT_EQ(sounds.size(), 1u);
+        if (!c.intro) {
+            EXPECT_EQ(sounds.size(), 1u);
+        }
         const Vec2 dot2 = centre(widget("Img_Dot_2"));
         closePicture();
         driver.advance(0.55);
