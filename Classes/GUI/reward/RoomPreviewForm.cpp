@@ -115,7 +115,8 @@ void ScenePreviewForm::closePicture(ui::Widget* button) {
     if (ui::Widget* shadow = findWidget(_root, "Img_Shaddow")) {
         RefPtr<ui::Widget> keep(shadow);
         shadow->removeFromParent();
-        shadow->setPosition(0, 0);
+        // The skeleton's origin (her feet) in her node's space.
+        shadow->setPosition(_girl->getAnchorPointInPoints());
         _girl->addChild(shadow, -1);
     }
 }
