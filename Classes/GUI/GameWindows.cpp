@@ -5,6 +5,7 @@
 #include "GUI/Form.h"
 #include "GUI/reward/RewardWindows1.h"
 #include "GUI/reward/RewardWindows2.h"
+#include "GUI/room/RoomWindows1.h"
 #include "GUI/GameScene.h"
 #include "engine/app_probe.h"
 #include "engine/director.h"
@@ -35,4 +36,5 @@ void installGameWindows() {
     // Each part chains its makers in front of the ones installed before it.
     installRewardWindows1();
     installRewardWindows2();
+    installRoomWindows1();
 }
