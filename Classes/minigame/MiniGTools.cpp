@@ -94,12 +94,16 @@ bool MiniGTools::addAnimation(const std::string& prefix, const std::string& name
     for (int i = 1; i < count; ++i) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%02d.png", i);
-        SpriteFrame* f = SpriteFrameCache::getInstance().getSpriteFrameByName(prefix + buf);
+        SpriteFrame* f = SpriteFrameCache::getInstance().findSpriteFrame(prefix + buf);
         if (!f) break;
         found.push_back(f);
     }
     if (found.empty()) return false;
     AnimationCache::getInstance().addAnimation(Animation::createWithSpriteFrames(found, 0.1f, 1), name);
+    auto& slot = _animations[name];
+    for (SpriteFrame* f : slot) f->release();
+    for (SpriteFrame* f : found) f->retain();
+    slot = found;
     return true;
 }
 

@@ -311,8 +311,37 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
     {
         int64_t u = U + dU * i, v = V + dV * i;
 #if defined(__SSE2__)
-        // The same sums as mix4, in 16-bit lanes.
+        // The same sums as mix4, in 16-bit lanes: weights [w00 x4, w01 x4] and [w10 x4, w11 x4].
         const __m128i zero = _mm_setzero_si128();
+        auto weights = [](int64_t pu, int64_t pv, __m128i& top, __m128i& bottom) {
+            const uint32_t fx = (uint32_t)(pu >> 8) & 0xFF, fy = (uint32_t)(pv >> 8) & 0xFF;
+            const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+            const __m128i a = _mm_cvtsi32_si128((int)(w00 | (w01 << 16)));
+            const __m128i c = _mm_cvtsi32_si128((int)(w10 | (w11 << 16)));
+            const __m128i a2 = _mm_unpacklo_epi16(a, a), c2 = _mm_unpacklo_epi16(c, c);
+            top = _mm_unpacklo_epi32(a2, a2);
+            bottom = _mm_unpacklo_epi32(c2, c2);
+        };
+        // Two pixels at a time.
+        for (; i + 2 <= b; i += 2, u += 2 * dU, v += 2 * dV) {
+            const int64_t u1 = u + dU, v1 = v + dV;
+            const uint32_t* p0 = tex + (size_t)(v >> 16) * stride + (size_t)(u >> 16);
+            const uint32_t* p1 = tex + (size_t)(v1 >> 16) * stride + (size_t)(u1 >> 16);
+            const __m128i top = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
+            const __m128i bot = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + stride)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1 + stride)));
+            __m128i ta, tb, ua, ub;
+            weights(u, v, ta, tb);
+            weights(u1, v1, ua, ub);
+            const __m128i s0 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), ta),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), tb));
+            const __m128i s1 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), ua),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(bot, zero), ub));
+            __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(s0, s1), _mm_unpackhi_epi64(s0, s1));
+            sum = _mm_srli_epi16(sum, 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, sum));
+        }
         for (; i < b; ++i, u += dU, v += dV) {
             const uint32_t* p = tex + (size_t)(v >> 16) * stride + (size_t)(u >> 16);
             const uint32_t fx = (uint32_t)(u >> 8) & 0xFF, fy = (uint32_t)(v >> 8) & 0xFF;
