@@ -100,10 +100,6 @@ bool MiniGTools::addAnimation(const std::string& prefix, const std::string& name
     }
     if (found.empty()) return false;
     AnimationCache::getInstance().addAnimation(Animation::createWithSpriteFrames(found, 0.1f, 1), name);
-    auto& slot = _animations[name];
-    for (SpriteFrame* f : slot) f->release();
-    for (SpriteFrame* f : found) f->retain();
-    slot = found;
     return true;
 }
 

@@ -112,8 +112,6 @@ public:
     static int getBannerHeight();
     // Disables the widget and enables it again 0.5 s later.
     static void delayEnableWidget(engine::ui::Widget* widget);
-    // Frames cached by addAnimation under the name (also kept in the engine's animation cache).
-    const std::vector<engine::SpriteFrame*>* getAnimationFrames(const std::string& name) const;
 
 private:
     MiniGTools() = default;
