@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GUI/Form.h"
+#include "GUI/reward/RewardWindows1.h"
 #include "GUI/GameScene.h"
 #include "engine/app_probe.h"
 #include "engine/director.h"
@@ -31,4 +32,5 @@ void installGameWindows() {
     installed = true;
     engine::AppProbe::set("window", windowOnTop);
     // Each part chains its makers in front of the ones installed before it.
+    installRewardWindows1();
 }

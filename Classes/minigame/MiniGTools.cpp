@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "GUI/GuiServices.h"
-#include "engine/animation.h"
-#include "engine/armature.h"
 
 using namespace engine;
 
@@ -35,11 +33,11 @@ void MiniGTools::returnGameMainScene(int result) {
     else
         hideBannerAd();
     auto& frames = SpriteFrameCache::getInstance();
-    auto& armatures = ArmatureDataManager::getInstance();
     frames.removeSpriteFramesFromFile("Minigames/FindCat/FindCatAni.plist");
-    armatures.removeArmatureFileInfo("Minigames/FindCat/FindCatAni.json");
     frames.removeSpriteFramesFromFile("Minigames/Fishing/Fishing.plist");
     frames.removeSpriteFramesFromFile("Minigames/HitMouse/hitmouse.plist");
+    auto& armatures = ArmatureDataManager::getInstance();
+    armatures.removeArmatureFileInfo("Minigames/FindCat/FindCatAni.json");
     armatures.removeArmatureFileInfo("Minigames/HitMouse/HitMouseAni.json");
     Scheduler::getInstance().scheduleOnce([](float) { TextureCache::getInstance().removeUnusedTextures(); }, this,
                                           0.02f, "schedule_clear");
@@ -100,7 +98,16 @@ bool MiniGTools::addAnimation(const std::string& prefix, const std::string& name
     }
     if (found.empty()) return false;
     AnimationCache::getInstance().addAnimation(Animation::createWithSpriteFrames(found, 0.1f, 1), name);
+    auto& slot = _animations[name];
+    for (SpriteFrame* f : slot) f->release();
+    for (SpriteFrame* f : found) f->retain();
+    slot = found;
     return true;
+}
+
+const std::vector<SpriteFrame*>* MiniGTools::getAnimationFrames(const std::string& name) const {
+    auto it = _animations.find(name);
+    return it == _animations.end() ? nullptr : &it->second;
 }
 
 std::string MiniGTools::intToTime(int seconds) {

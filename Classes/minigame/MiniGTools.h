@@ -2,12 +2,15 @@
 // callback, the mini games' own sounds and a few helpers.
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 
 namespace engine {
 class Node;
+class SpriteFrame;
 namespace ui {
 class Widget;
 }
@@ -112,7 +115,10 @@ public:
     static int getBannerHeight();
     // Disables the widget and enables it again 0.5 s later.
     static void delayEnableWidget(engine::ui::Widget* widget);
+    // Frames cached by addAnimation under the name (also kept in the engine's animation cache).
+    const std::vector<engine::SpriteFrame*>* getAnimationFrames(const std::string& name) const;
 
 private:
     MiniGTools() = default;
+    std::map<std::string, std::vector<engine::SpriteFrame*>> _animations;
 };
