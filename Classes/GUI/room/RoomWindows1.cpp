@@ -1,0 +1,33 @@
+#include "GUI/room/RoomWindows1.h"
+
+#include "GUI/WindowMakers.h"
+#include "GUI/room/ParlourForm.h"
+
+namespace {
+template <class T>
+Form* makeWindow() {
+    auto* f = new T();
+    if (!f->init()) {
+        f->release();
+        return nullptr;
+    }
+    f->autorelease();
+    return f;
+}
+}  // namespace
+
+void installRoomWindows1() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    auto previousMake = WindowMakers::makeForm;
+    auto previousHas = WindowMakers::hasForm;
+    WindowMakers::makeForm = [previousMake](int id, int arg) -> Form* {
+        if (id == WINDOW_ID_PARLOUR) return makeWindow<ParlourForm>();
+        return previousMake ? previousMake(id, arg) : nullptr;
+    };
+    WindowMakers::hasForm = [previousHas](int id) {
+        if (id == WINDOW_ID_PARLOUR) return true;
+        return previousHas ? previousHas(id) : false;
+    };
+}

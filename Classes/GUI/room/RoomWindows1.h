@@ -1,0 +1,4 @@
+// Installs the window makers of the parlour.
+#pragma once
+
+void installRoomWindows1();
