@@ -83,7 +83,9 @@ TEST_F(HitMouse, TapsPickTheLaneByTheBoardsEdges) {
         EXPECT_EQ(game->getHammerLane(), expectedLane);
         EXPECT_EQ(game->getHammer()->getAnimation()->getCurrentMovementIndex(), inside ? 0 : 1)
             << "a tap off the board brings no strike";
-        if (inside) EXPECT_FLOAT_EQ(game->getHammer()->getPositionX(), game->getLaneCentre(expectedLane));
+        if (inside) {
+            EXPECT_FLOAT_EQ(game->getHammer()->getPositionX(), game->getLaneCentre(expectedLane));
+        }
     }
     EXPECT_EQ(effectCount("Minigames/Sound/hit1.ogg") + effectCount("Minigames/Sound/hit4.ogg"), 0u)
         << "no running mouse: no miss sound";
@@ -108,11 +110,15 @@ TEST_F(HitMouse, WavesBringSlowMiceFirstThenOneOrTwoInDistinctLanes) {
     }
     ASSERT_GE(seen.size(), 12u);
     for (const auto& s : seen)
-        if (s.first < 4) EXPECT_EQ(s.second, MOUSE_SLOW) << "wave " << s.first;
+        if (s.first < 4) {
+            EXPECT_EQ(s.second, MOUSE_SLOW) << "wave " << s.first;
+        }
     for (const auto& w : lanesByWave) {
         const bool mayBeTwo = w.first >= 4 && w.first % 4 == 0;
         EXPECT_LE(w.second.size(), mayBeTwo ? 2u : 1u) << "wave " << w.first;
-        if (w.second.size() == 2) EXPECT_NE(w.second[0], w.second[1]) << "two mice never share a lane";
+        if (w.second.size() == 2) {
+            EXPECT_NE(w.second[0], w.second[1]) << "two mice never share a lane";
+        }
     }
 }
 
