@@ -34,11 +34,11 @@ protected:
     }
     // The rope angle (degrees) at which a cast now meets the fish, or a negative number.
     double aimAt(Fish* f, bool starsOnly) const {
-        const FishKindSpec& spec = fishLevelDatas[f->getFishID()];
-        if (f->getIsFinishMove() || (starsOnly && spec.kind != FISH_KIND_STARS) || spec.kind == FISH_KIND_PENALTY)
+        const FishKindSpec& row = fishLevelDatas[f->getFishID()];
+        if (f->getIsFinishMove() || (starsOnly && row.kind != FISH_KIND_STARS) || row.kind == FISH_KIND_PENALTY)
             return -1;
         const float w = f->getContentSize().width;
-        const double v = (f->getDirection() == FISH_DIRECTION_LEFT ? -1 : 1) * (640 + w) / spec.swimTime;
+        const double v = (f->getDirection() == FISH_DIRECTION_LEFT ? -1 : 1) * (640 + w) / row.swimTime;
         const Vec2 rp = game->getRopePoint();
         const double half = game->getHook()->getContentSize().height / 2;
         for (double t = 0; t < 2.9; t += 1.0 / 60) {
@@ -128,10 +128,10 @@ TEST_F(Fishing, AHookedFishRidesTheHookAndPaysItsStarsInTheBoat) {
     Fish* caught = game->getHookedFish();
     ASSERT_NE(caught, nullptr);
     RefPtr<Fish> keep(caught);
-    const FishKindSpec& spec = fishLevelDatas[caught->getFishID()];
+    const FishKindSpec& row = fishLevelDatas[caught->getFishID()];
     EXPECT_EQ(caught->getParent(), game->getHook());
     EXPECT_FLOAT_EQ(caught->getScaleX(), 1);
-    EXPECT_FLOAT_EQ(caught->getRotation(), spec.rotation);
+    EXPECT_FLOAT_EQ(caught->getRotation(), row.rotation);
     EXPECT_EQ(caught->getChildByName("Fish_Ani"), nullptr);
     const auto swimming = fish();
     EXPECT_EQ(std::find(swimming.begin(), swimming.end(), caught), swimming.end());
@@ -142,7 +142,7 @@ TEST_F(Fishing, AHookedFishRidesTheHookAndPaysItsStarsInTheBoat) {
     driver.advance(1.1);
     EXPECT_EQ(caught->getParent(), nullptr);
     driver.advance(0.3);
-    EXPECT_EQ(game->getScore(), scoreBefore + spec.value);
+    EXPECT_EQ(game->getScore(), scoreBefore + row.value);
 }
 
 TEST_F(Fishing, TimeBonusesStopAtTwoMinutesAndPenaltiesAtZero) {
