@@ -266,6 +266,15 @@ TEST_F(Fishing, LeftAloneTheGameEndsAtTwoMinutesBelowTheTarget) {
     EXPECT_EQ(fresh->getSecondsLeft(), 120);
 }
 
+TEST_F(Fishing, FishFramesTallerThanTheSeaStillSwimWithoutHangingTheGame) {
+    start();
+    auto* tall = SpriteFrame::createWithTexture(Texture::createBlank(40, 700), Rect(0, 0, 40, 700));
+    for (const FishKindSpec& row : fishLevelDatas) SpriteFrameCache::getInstance().addSpriteFrame(tall, row.frame);
+    driver.advance(10);
+    ASSERT_FALSE(fish().empty());
+    for (Fish* f : fish()) EXPECT_FLOAT_EQ(f->getContentSize().height, 700);
+}
+
 TEST_F(Fishing, TheSameSeedSendsTheSameFish) {
     auto record = [this](uint32_t seed) {
         seedRandom(seed);
