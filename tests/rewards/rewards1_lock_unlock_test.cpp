@@ -217,3 +217,22 @@ TEST_F(LockTest, ALockTappedWhileItPopsInTurnsTouchableAgain) {
     ASSERT_TRUE(driver.tap(inLock("Img_Lock")));
     EXPECT_NE(unlockWindow(), nullptr);
 }
+
+TEST_F(LockTest, AnUnlockWindowForAWindowWithoutAModuleSellsNothing) {
+    setCoins(100);
+    startGame();
+    testing_support::LogCapture log;
+    auto* u = new UnlockItemForm();
+    ASSERT_TRUE(u->init());
+    u->autorelease();
+    u->setLockedWindowID(99);
+    u->show();
+    driver.advance(0.7);
+    EXPECT_TRUE(log.contains("no module for window 99"));
+    EXPECT_EQ(driver.find<ui::Text>("Img_Item/Txt_Gold")->getString(), "0");
+    ASSERT_TRUE(driver.tap(inUnlock("Img_Item")));
+    u->unlockModuleWithCoins();
+    EXPECT_EQ(coins(), 100);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_TRUE(dialogs().empty());
+}

@@ -160,3 +160,21 @@ TEST_F(TaskBoardTest, NativeAdvertisementLiftsTheBoardAndIsAskedForAfterOneSecon
     b->removeFromParent();
     EXPECT_GE(calls("hideNativeAd"), 1u) << "leaving hides it";
 }
+
+TEST_F(TaskBoardTest, IdsThatNameNoModuleAreNoTasksAndReadNoOtherValue) {
+    // Without the check, id 0 would read the board-shown flag and id 7 the day counter as "finished".
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
+    struct Case {
+        std::string list;
+        std::vector<int> finished;
+        bool allDone;
+    } cases[] = {{"{0,3}", {3}, true}, {"{3,7}", {}, false}, {"{7,0,-2}", {}, true}, {"{2,,5}", {2, 5}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        setDay(8);
+        saveList(c.list);
+        for (int m = 1; m <= 6; ++m) SaveManage::getInstance()->setIntSave(static_cast<SAVE_ID>(m + 4), 0);
+        for (int m : c.finished) finish(m);
+        EXPECT_EQ(DailyTaskForm::isAllTasksDone(), c.allDone);
+    }
+}
