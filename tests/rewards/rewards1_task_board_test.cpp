@@ -178,3 +178,29 @@ TEST_F(TaskBoardTest, IdsThatNameNoModuleAreNoTasksAndReadNoOtherValue) {
         EXPECT_EQ(DailyTaskForm::isAllTasksDone(), c.allDone);
     }
 }
+
+// The whole road in the game scene: the hall asks for the board, the menu opens it from its calendar,
+// and the board's report finishes the day.
+TEST_F(TaskBoardTest, TheHallOpensTheBoardThroughTheMenuAndAllDoneFinishesTheDay) {
+    Director::getInstance().reset();
+    countPosts("ENotify_FinishDailyTask");
+    setDay(1);
+    finish(1);
+    startGame();
+    EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_DAILY_TASK), nullptr);
+    driver.advance(1.6);
+    auto* board = dynamic_cast<DailyTaskForm*>(UIManager::getInstance()->findForm(WINDOW_ID_DAILY_TASK));
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->isRunning());
+    auto boardText = [&](const std::string& name) {
+        return dynamic_cast<ui::Text*>(Form::getChildWidgetByName(board, name))->getString();
+    };
+    EXPECT_EQ(boardText("Txt_Day"), "DAY 1");
+    EXPECT_EQ(boardText("Txt_TaskName"), "Living Room");
+    driver.advance(0.9);
+    ASSERT_TRUE(driver.tap(Form::getChildWidgetByName(board, "Btn_Ok"))) << driver.lastError();
+    driver.advance(0.3);
+    EXPECT_EQ(posts("ENotify_FinishDailyTask"), 1);
+    driver.frames(1);
+    EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_DAILY_TASK), nullptr) << "the menu removed it";
+}
