@@ -173,11 +173,19 @@ TEST_F(LockTest, TheLockKeepsForAnotherRoomAndItsBackButtonLeaves) {
     EXPECT_NE(lock(), nullptr);
 }
 
-TEST_F(LockTest, TheShadeOpensTheUnlockWindowToo) {
+TEST_F(LockTest, TheShadeOpensTheUnlockWindowTooAndRestsAWholeSecond) {
     openKitchen();
     ASSERT_TRUE(driver.tap(Vec2(320, 150)));
     ASSERT_NE(unlockWindow(), nullptr);
-    EXPECT_FALSE(inLock("Panel_Game")->isTouchEnabled());
+    ui::Widget* shade = inLock("Panel_Game");
+    EXPECT_FALSE(shade->isTouchEnabled());
+    unlockWindow()->closeForm(nullptr);
+    driver.advance(0.8);
+    EXPECT_FALSE(shade->isTouchEnabled()) << "the 0.5 s rest of the touch's start does not end the 1.0 s one";
+    driver.advance(0.2);
+    EXPECT_TRUE(shade->isTouchEnabled());
+    ASSERT_TRUE(driver.tap(Vec2(320, 150)));
+    EXPECT_NE(unlockWindow(), nullptr);
 }
 
 TEST_F(LockTest, ARoomBoughtInASecondWindowIsNotPaidTwice) {
