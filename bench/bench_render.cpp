@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/clipping_node.h"
 #include "engine/label.h"
 #include "engine/render_texture.h"
 #include "render_scene.h"
@@ -69,6 +70,36 @@ void BM_TypicalScreen50Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_TypicalScreen50Sprites)->Unit(benchmark::kMillisecond);
 
+// One clipping node (a 100x100 stencil over a 200x200 child) on a 640x960 screen, per frame.
+void BM_ClippingNodeFrame(benchmark::State& state) {
+    Director::getInstance().reset();
+    Texture* pic = benchscene::makeTexture(benchscene::kPictures[1]);
+    pic->retain();
+    Scene* scene = Scene::create();
+    scene->retain();
+    for (int i = 0; i < (int)state.range(0); ++i) {
+        Sprite* stencil = Sprite::createWithTexture(pic);
+        stencil->setScale(100.0f / 128);
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->setAlphaThreshold(0);
+        clip->setPosition(100.0f + 40 * i, 200.0f + 50 * i);
+        Sprite* child = Sprite::createWithTexture(pic);
+        child->setScale(200.0f / 128);
+        clip->addChild(child);
+        scene->addChild(clip);
+    }
+    AutoreleasePool::instance().drain();
+    Renderer renderer(kW, kH, 1, 1);
+    for (auto _ : state) {
+        renderer.renderScene(scene);
+        benchmark::DoNotOptimize(renderer.getPixels());
+        benchmark::ClobberMemory();
+    }
+    scene->release();
+    pic->release();
+}
+BENCHMARK(BM_ClippingNodeFrame)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
 // A 640x960 layer holding a dirt picture: soft blotches on a transparent ground.
 RenderTexture* makeDirtLayer() {
     RenderTexture* rt = RenderTexture::create(kW, kH);
@@ -86,23 +117,14 @@ RenderTexture* makeDirtLayer() {
     return rt;
 }
 
-// Pixels whose alpha is not 0 among n RGBA pixels.
-size_t countCovered(const uint8_t* d, size_t n) {
-    const uint8_t* alpha = d + 3;
-    uint32_t count = 0;
-    for (size_t i = 0; i < n; ++i) count += alpha[i * 4] != 0;
-    return count;
-}
-
 // The check: the layer's bytes read back into a fresh buffer (alpha is the same premultiplied or
-// not), then every pixel's alpha.
+// not) with every pixel's alpha counted on the way.
 void BM_DirtShareCount(benchmark::State& state) {
     RenderTexture* rt = makeDirtLayer();
     size_t count = 0;
     for (auto _ : state) {
         std::vector<uint8_t> pixels;
-        rt->readPixels(pixels);
-        count = countCovered(pixels.data(), pixels.size() / 4);
+        count = rt->readPixels(pixels);
         benchmark::DoNotOptimize(count);
     }
     state.counters["share"] = (double)count / (kW * kH);
@@ -116,7 +138,7 @@ void BM_DirtShareCountStraightImage(benchmark::State& state) {
     size_t count = 0;
     for (auto _ : state) {
         Image* img = rt->newImage();
-        count = countCovered(img->getData(), (size_t)img->getWidth() * img->getHeight());
+        count = countCoveredPixels(img->getData(), (size_t)img->getWidth() * img->getHeight());
         img->release();
         benchmark::DoNotOptimize(count);
     }
@@ -124,6 +146,26 @@ void BM_DirtShareCountStraightImage(benchmark::State& state) {
     rt->release();
 }
 BENCHMARK(BM_DirtShareCountStraightImage)->Unit(benchmark::kMicrosecond);
+
+// One rag move: a transparent 50-corner disc of radius 50 stamped with ONE/ZERO into the layer.
+void BM_EraseStamp(benchmark::State& state) {
+    RenderTexture* rt = makeDirtLayer();
+    DrawNode* eraser = DrawNode::create(2.0f);
+    eraser->retain();
+    eraser->drawSolidCircle(Vec2::ZERO, 50, 0, 50, 1.0f, 1.0f, Color4F(0, 0, 0, 0));
+    eraser->setBlendFunc(BlendFunc::DISABLE);
+    int i = 0;
+    for (auto _ : state) {
+        eraser->setPosition((float)(i * 37 % kW), (float)(i * 53 % kH));
+        ++i;
+        rt->begin();
+        rt->drawNode(eraser);
+        rt->end();
+    }
+    eraser->release();
+    rt->release();
+}
+BENCHMARK(BM_EraseStamp)->Unit(benchmark::kMicrosecond);
 
 // A plain copy of the layer's bytes into a fresh buffer.
 void BM_LayerMemcpy(benchmark::State& state) {

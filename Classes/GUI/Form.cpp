@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "GUI/AlertDialog.h"
+#include "GUI/Item/ItemWidget.h"
 #include "GUI/WindowMakers.h"
 #include "framework/KivUtils.h"
 #include "minigame/MiniGTools.h"
@@ -351,12 +353,20 @@ void Form::setFormTouchDisEnabled() {
 }
 
 void Form::playItemEnterAnimation(Node*, Node* target, Node* item, std::function<void()> callback) {
-    // Items of the cleaning interaction are plain nodes here; their own kind adds its default place.
     if (!item || !target) return;
     const Vec2 to = target->getPosition();
-    item->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.5f, to), CallFunc::create([callback] {
-                                         if (callback) callback();
-                                     })));
+    auto* widget = dynamic_cast<ItemWidget*>(item);
+    Node* runner = widget && widget->_itemImage ? static_cast<Node*>(widget->_itemImage) : item;
+    RefPtr<Node> keepItem(item);
+    if (widget) widget->setEnabled(false);
+    runner->runAction(Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.5f, to),
+                                       CallFunc::create([keepItem, widget, to, callback] {
+                                           if (widget) {
+                                               widget->setDefaultPosition(to);
+                                               widget->setEnabled(true);
+                                           }
+                                           if (callback) callback();
+                                       })));
 }
 
 void Form::showPopAD() { KivSDK::getInstance()->showPopAD(); }
@@ -459,4 +469,18 @@ void Form::playMiniGame(bool showBannerOnLeave, std::function<void()> callback) 
         });
     });
     KivSDK::getInstance()->showUmEvent("UMEVENT_MINIGAME");
+}
+
+void Form::playVideo(const std::string& rewardKey, Node* widget) {
+    _videoKey = rewardKey;
+    _videoWidget = widget;
+    ++_iVideoPlayCount;
+    auto* d = AlertDialog::createWatchVideoDialog([](AlertDialogButtonEnum) {
+        if (KivSDK::getInstance()->canPlayVideo()) {
+            KivSDK::getInstance()->playVideo();
+        } else if (auto* none = AlertDialog::createDialog(5, false, nullptr)) {
+            none->show();
+        }
+    });
+    if (d) d->show();
 }

@@ -96,6 +96,8 @@ public:
     void removeUnlockTipsListenter();
     void showRewardVideo(const std::string& rewardKey);
     void playMiniGame(bool showBannerOnLeave, std::function<void()> callback);
+    // Asks first with the watch-video dialog; then plays a video when the host has one, else says so.
+    void playVideo(const std::string& rewardKey, engine::Node* widget);
     const std::string& getVideoKey() const { return _videoKey; }
 
     static int _iVideoPlayCount;
@@ -110,6 +112,7 @@ protected:
     bool _isFinishOperation = false;
     WINDOW_ID _windowID = WINDOW_ID_NONE;
     std::string _videoKey;
+    engine::Node* _videoWidget = nullptr;
     bool _isBackKeyEnabled = true;
     bool _isUICreated = false;
     bool _isTipsEnabled = false;

@@ -1,4 +1,4 @@
-// The foundation services and engine pieces the windows use, in one place.
+// The foundation services and engine modules the windows use, in one place.
 #pragma once
 #include "framework/ResourceManager.h"
 #include "engine/engine.h"

@@ -252,21 +252,26 @@ void HallForm::playSceneAnimation(int kind) {
             cancelGuide();
             SoundManage::getInstance()->playSound(300);
             _transitionRunning = true;
-            if (_timeline) {
-                _timeline->play("ani_Day_To_Night", false);
-                _timeline->setLastFrameCallFunc([this] { nightStep(); });
-            }
             if (gs) gs->hideMenu();
+            if (_timeline && _timeline->play("ani_Day_To_Night", false)) {
+                _timeline->setLastFrameCallFunc([this] { nightStep(); });
+            } else {
+                // Without the animation the night comes at once rather than never.
+                log("hall: no ani_Day_To_Night; night at once");
+                nightStep();
+            }
             break;
         case 3:
             cancelGuide();
             SoundManage::getInstance()->playSound(301);
             _transitionRunning = true;
-            if (_timeline) {
-                _timeline->play("ani_Night_To_Day", false);
-                _timeline->setLastFrameCallFunc([this] { newDayStep(); });
-            }
             if (gs) gs->hideMenu();
+            if (_timeline && _timeline->play("ani_Night_To_Day", false)) {
+                _timeline->setLastFrameCallFunc([this] { newDayStep(); });
+            } else {
+                log("hall: no ani_Night_To_Day; new day at once");
+                newDayStep();
+            }
             break;
         default:
             break;
@@ -277,7 +282,7 @@ void HallForm::nightStep() {
     playSceneAnimation(1);
     if (Node* study = getChildWidgetByName(_gamePanel, "Img_Room_0"))
         addParticleOnNode(kStartEffect, this, GTools::getInstance()->toWorldPoint(study), 100);
-    _timeline->clearLastFrameCallFunc();
+    if (_timeline) _timeline->clearLastFrameCallFunc();
     delayExecute(this, 0.5f, [this] {
         GameScene* gs = dynamic_cast<GameScene*>(getScene());
         ++_taskCount;
@@ -313,7 +318,7 @@ void HallForm::newDayStep() {
         showTaskBoard();
         if (auto* gs = dynamic_cast<GameScene*>(getScene())) gs->showMenu();
     });
-    _timeline->clearLastFrameCallFunc();
+    if (_timeline) _timeline->clearLastFrameCallFunc();
 }
 
 void HallForm::onTouchModuleItemCallback(Ref* sender, TouchType type) {

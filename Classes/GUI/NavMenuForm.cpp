@@ -1,5 +1,6 @@
 #include "GUI/NavMenuForm.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "GUI/GameScene.h"
@@ -432,10 +433,13 @@ void NavMenuForm::onDailyTaskTouchCallback(Ref*) {
     Node* board = WindowMakers::makeDailyTaskBoard
                       ? WindowMakers::makeDailyTaskBoard([self](bool allDone) { self->onClseDailyTaskCallback(allDone); }, from)
                       : nullptr;
-    if (board)
+    if (board) {
         _popLayer->addChild(board);
-    else
+    } else {
+        // No board to close: an empty layer would hold off every leave request.
         log("window %d is not available", WINDOW_ID_DAILY_TASK);
+        clearPopLayer();
+    }
 }
 
 void NavMenuForm::onClseDailyTaskCallback(bool allDone) {
@@ -569,4 +573,25 @@ void NavMenuForm::hideAdPanel() {
 void NavMenuForm::playVideoRewardAnimation() {
     if (_videoAd) _videoAd->stopAllActions();
     if (_videoReward) _videoReward->setVisible(true);
+}
+
+void NavMenuForm::playAddCoinAnimation(const Vec2& point, int count) {
+    Node* gold = findWidget(_root, "Img_Gold");
+    const Vec2 target = gold ? GTools::getInstance()->toWorldPoint(gold) : point;
+    float longest = 0;
+    for (int i = 0; i < count; ++i) {
+        auto* coin = Sprite::create("imgs/common/ui_coin_icon.png");
+        coin->setPosition(point);
+        addChild(coin, 20);
+        const Vec2 hop(static_cast<float>(randomInt() % 121 - 60), static_cast<float>(randomInt() % 61 + 20));
+        const float delay = 0.05f * static_cast<float>(i);
+        longest = std::max(longest, delay + 1.1f);
+        coin->runAction(Sequence::create(DelayTime::create(delay), JumpBy::create(0.4f, hop, 40, 1),
+                                         Spawn::create(MoveTo::create(0.7f, target), ScaleTo::create(0.7f, 0.4f)),
+                                         RemoveSelf::create()));
+    }
+    runAction(Sequence::create(DelayTime::create(longest), CallFunc::create([this] {
+                                   refresh(nullptr);
+                                   SoundManage::getInstance()->playSound(35);
+                               })));
 }

@@ -43,6 +43,8 @@ public:
     void playVideoAvailableCheck();
     void hideAdPanel();
     void playVideoRewardAnimation();
+    // Coins that jump near the point and fly to the coin board, then the texts are refreshed.
+    void playAddCoinAnimation(const engine::Vec2& point, int count);
 
     int getMenuState() const { return _menuState; }
     bool isMoving() const { return _isMoving; }

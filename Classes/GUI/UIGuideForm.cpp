@@ -23,13 +23,10 @@ bool UIGuideForm::init() {
 }
 
 Node* UIGuideForm::makeHint(int aniId) {
-    const Ani* ani = AniList::getInstance()->getAniByID(aniId);
-    Node* n = nullptr;
-    if (ani) {
-        n = LayoutReader::createNode(ani->FilePath);
-        auto* tl = Timeline::createFromFile(ani->FilePath);
-        tl->play(ani->AniName, true);
-        n->runAction(tl);
+    AniList* table = AniList::getInstance();
+    Node* n = table->getAnimationByID(aniId);
+    if (n) {
+        if (Timeline* tl = table->getActionTimeByID(aniId, true, true)) n->runAction(tl);
     } else {
         // Without its animation the hint is an empty node that shows nothing.
         log("guide: animation %d is missing", aniId);

@@ -8,6 +8,8 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/store.h"
+#include "GUI/GameWindows.h"
+#include "GUI/LoadingForm.h"
 #include "framework/GameDefine.h"
 #include "framework/SaveManage.h"
 
@@ -15,8 +17,8 @@ namespace {
 std::unique_ptr<AppDelegate> s_holder;
 
 engine::Scene* emptyFirstScene() { return engine::Scene::create(); }
-// The start-up loading screen's scene once that window exists.
-constexpr AppDelegate::SceneFactory kDefaultFirstScene = nullptr;
+// Launch opens the start-up loading screen.
+constexpr AppDelegate::SceneFactory kDefaultFirstScene = &LoadingForm::scene;
 AppDelegate::SceneFactory s_firstScene = kDefaultFirstScene;
 }  // namespace
 
@@ -63,6 +65,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GAME_DESTINY_Y = frame.height / GAME_DEFAULT_H;
 
     initGameConfig();
+    installGameWindows();
 
     engine::Scene* first = s_firstScene ? s_firstScene() : emptyFirstScene();
     if (!first) {

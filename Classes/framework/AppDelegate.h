@@ -31,9 +31,8 @@ public:
     // first run cut short is run again whole.
     void initGameConfig();
 
-    // The first scene of launch: the start-up loading screen's scene (LoadingForm::scene), named as
-    // the default in AppDelegate.cpp once that window exists; until then none is set and launch runs
-    // an empty scene (the hosts put their demo scene here meanwhile). Null restores the default.
+    // The first scene of launch: by default the start-up loading screen's scene (LoadingForm::scene).
+    // Tests may set another; null restores the default.
     using SceneFactory = engine::Scene* (*)();
     static void setFirstSceneFactory(SceneFactory factory);
     static SceneFactory getFirstSceneFactory();

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "engine/actions.h"
+#include "engine/animation.h"
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/sprite_frame.h"
 #include "engine/texture.h"
 #include "framework/GameDefine.h"
 #include "framework/KivSDK.h"
@@ -215,8 +217,31 @@ std::string GTools::intToTime(int seconds) {
     return engine::formatString(secs < 10 ? "%d:0%d" : "%d:%d", minutes, secs);
 }
 
+bool GTools::addAnimation(const std::string& prefix, const std::string& name, int count) {
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    auto* animation = engine::Animation::create();
+    animation->setDelayPerUnit(0.1f);
+    for (int i = 1; i < count; ++i) {
+        engine::SpriteFrame* frame = frames.findSpriteFrame(engine::formatString("%s%02d.png", prefix.c_str(), i));
+        if (!frame) break;
+        animation->addSpriteFrame(frame);
+    }
+    if (animation->getFrameCount() == 0) {
+        engine::log("GTools::addAnimation: no frame \"%s01.png\" for \"%s\"", prefix.c_str(), name.c_str());
+        return false;
+    }
+    engine::AnimationCache::getInstance().addAnimation(animation, name);
+    return true;
+}
+
+void GTools::removeAnimation(const std::string& name) {
+    auto& cache = engine::AnimationCache::getInstance();
+    if (cache.getAnimation(name)) cache.removeAnimation(name);
+}
+
 std::vector<std::string> GTools::split(const std::string& text, const std::string& separator) {
     std::vector<std::string> pieces;
+    if (text.empty()) return pieces;
     if (separator.empty()) return {text};
     const std::string s = text + separator;
     size_t pos = 0;

@@ -80,7 +80,15 @@ public:
     // Minutes within the hour, ":", seconds with a leading zero below 10.
     std::string intToTime(int seconds);
 
-    // List splitting over the whole text, without braces or a length limit.
+    // Frame animation of the sprite frames "<prefix>01.png" up to "<prefix>NN.png" with NN = count - 1,
+    // stopping at the first frame the cache lacks, at 0.1 s a frame, kept in the animation cache under
+    // `name`. False (and nothing kept) when not even the first frame is there.
+    bool addAnimation(const std::string& prefix, const std::string& name, int count);
+    // Drops the named animation from the animation cache, when it is there.
+    void removeAnimation(const std::string& name);
+
+    // List splitting over the whole text, without braces or a length limit; an empty text gives the
+    // empty list.
     std::vector<std::string> split(const std::string& text, const std::string& separator);
     std::string getStrInPatternString(const std::string& text, const std::string& separator, int index);
     // Pieces between separators; a separator at the end gives no empty last piece.

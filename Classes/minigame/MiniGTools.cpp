@@ -36,6 +36,9 @@ void MiniGTools::returnGameMainScene(int result) {
     frames.removeSpriteFramesFromFile("Minigames/FindCat/FindCatAni.plist");
     frames.removeSpriteFramesFromFile("Minigames/Fishing/Fishing.plist");
     frames.removeSpriteFramesFromFile("Minigames/HitMouse/hitmouse.plist");
+    auto& armatures = ArmatureDataManager::getInstance();
+    armatures.removeArmatureFileInfo("Minigames/FindCat/FindCatAni.json");
+    armatures.removeArmatureFileInfo("Minigames/HitMouse/HitMouseAni.json");
     Scheduler::getInstance().scheduleOnce([](float) { TextureCache::getInstance().removeUnusedTextures(); }, this,
                                           0.02f, "schedule_clear");
     if (resultCallback) {
@@ -89,11 +92,12 @@ bool MiniGTools::addAnimation(const std::string& prefix, const std::string& name
     for (int i = 1; i < count; ++i) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%02d.png", i);
-        SpriteFrame* f = SpriteFrameCache::getInstance().getSpriteFrameByName(prefix + buf);
+        SpriteFrame* f = SpriteFrameCache::getInstance().findSpriteFrame(prefix + buf);
         if (!f) break;
         found.push_back(f);
     }
     if (found.empty()) return false;
+    AnimationCache::getInstance().addAnimation(Animation::createWithSpriteFrames(found, 0.1f, 1), name);
     auto& slot = _animations[name];
     for (SpriteFrame* f : slot) f->release();
     for (SpriteFrame* f : found) f->retain();

@@ -107,7 +107,7 @@ public:
     // The node's box in its parent's space, its origin turned to world space, to the native-ad hook.
     void showNativeAd(engine::Node* node);
     // Frames "<prefix>%02d.png" from 1 while below count, up to the first missing one, 0.1 s each,
-    // cached under the name; false when none is found.
+    // played once, kept in the engine's animation cache under the name; false when none is found.
     bool addAnimation(const std::string& prefix, const std::string& name, int count);
     // "m:ss", minutes wrapping at 60.
     static std::string intToTime(int seconds);
@@ -115,7 +115,7 @@ public:
     static int getBannerHeight();
     // Disables the widget and enables it again 0.5 s later.
     static void delayEnableWidget(engine::ui::Widget* widget);
-    // Frames cached by addAnimation under the name (the engine has no animation cache).
+    // Frames cached by addAnimation under the name (also kept in the engine's animation cache).
     const std::vector<engine::SpriteFrame*>* getAnimationFrames(const std::string& name) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "touch/CTouchManager.h"
 
 #include "engine/clock.h"
+#include "framework/GTools.h"
 #include "engine/log.h"
 
 using namespace FingerRecognizer;
@@ -53,6 +54,11 @@ void CTouchManager::addTouchCallback() {
 }
 
 void CTouchManager::removeTouchCallback() {
+    // A deaf layer reports nothing, not even a tap made before it went deaf.
+    if (_isClickPending) {
+        unschedule(kClickKey);
+        _isClickPending = false;
+    }
     if (!_touchListener) return;
     // The handlers may be running right now: drop them only after the dispatcher lets go.
     engine::EventListenerTouchOneByOne* listener = _touchListener;
@@ -106,7 +112,7 @@ void CTouchManager::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (MilliSecondNow() - _beginTime > kTapMillis) {
         FingerJudge();
     } else {
-        const bool onOwner = _target && _target->getWorldBoundingBox().containsPoint(touch->getLocation());
+        const bool onOwner = _target && GTools::getInstance()->toWorldRect(_target).containsPoint(touch->getLocation());
         if (!onOwner) {
             // A short touch elsewhere is nothing: no report, not even the kind kept from before.
             _touchPath.clear();

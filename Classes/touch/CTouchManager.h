@@ -25,7 +25,7 @@ public:
 
     // Registers a non-swallowing listener at this layer's scene-graph priority (once).
     void addTouchCallback();
-    // Unregisters the listener, if any.
+    // Unregisters the listener, if any, and drops a tap still waiting for its report.
     void removeTouchCallback();
     bool isListening() const { return _touchListener && _touchListener->isRegistered(); }
 

@@ -22,7 +22,8 @@ namespace {
 const char* kUsage =
     "usage: dusterkin [options]\n"
     "  --save-dir DIR     save folder (default: $XDG_DATA_HOME/dusterkin or ~/.local/share/dusterkin)\n"
-    "  --click X,Y        click the design point X,Y (origin lower left) half a second after the start\n"
+    "  --click X,Y        click the design point X,Y (origin lower left)\n"
+    "  --click-after S    when to click (default: half a second after the start)\n"
     "  --shot-after S     save a screenshot (as F12 does) after S seconds\n"
     "  --quit-after S     close the window after S seconds\n"
     "Keys: Escape or Backspace = back, F12 = screenshot (in <save dir>/screenshots).\n";
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
     std::string saveDir = defaultSaveDir();
     bool click = false;
     float clickX = 0, clickY = 0;
+    double clickAfter = 0.5;
     double shotAfter = -1, quitAfter = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -179,6 +181,8 @@ int main(int argc, char** argv) {
             char extra = 0;
             ok = std::sscanf(v.c_str(), "%f,%f%c", &clickX, &clickY, &extra) == 2;
             click = true;
+        } else if (a == "--click-after") {
+            ok = parseSeconds(v, clickAfter);
         } else if (a == "--shot-after") {
             ok = parseSeconds(v, shotAfter);
         } else if (a == "--quit-after") {
@@ -219,7 +223,7 @@ int main(int argc, char** argv) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 next = SDL_GetPerformanceCounter();
     long frame = 0;
-    long clickFrame = click ? std::lround(0.5 / step) : -1;
+    long clickFrame = click ? std::lround(clickAfter / step) : -1;
     long shotFrame = shotAfter >= 0 ? std::lround(shotAfter / step) : -1;
     long quitFrame = quitAfter >= 0 ? std::lround(quitAfter / step) : -1;
     bool running = true, mouseDown = false, background = false;

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation.h"
 #include "engine/audio.h"
 #include "engine/image.h"
 #include "engine/node.h"
+#include "engine/sprite_frame.h"
 #include "engine/store.h"
 #include "engine/test_host.h"
 #include "engine/texture.h"
@@ -157,7 +159,8 @@ TEST_F(Tools, ListSearchAndSplitting) {
     EXPECT_EQ(tools()->findValueInList({3, 5, 5}, 4), -1);
     EXPECT_EQ(tools()->findValueInList({}, 4), -1);
     EXPECT_EQ(tools()->split("a,,b", ","), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(tools()->split("", ","), (std::vector<std::string>{""}));
+    EXPECT_TRUE(tools()->split("", ",").empty()) << "an empty text holds no piece";
+    EXPECT_EQ(tools()->split(",", ","), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(tools()->getStrInPatternString("a,b", ",", 1), "b");
     EXPECT_EQ(tools()->getStrInPatternString("a,b", ",", 2), "");
     EXPECT_EQ(tools()->getStrInPatternString("a,b", ",", -1), "");
@@ -172,6 +175,47 @@ TEST_F(Tools, ListSearchAndSplitting) {
     EXPECT_EQ(std::set<int>(picked.begin(), picked.end()).size(), 3u);
     for (int i : picked) EXPECT_LT(i, 4);
     EXPECT_TRUE(tools()->randomIndexFromList({9, 8}, 2).empty());
+}
+
+// Frames "<prefix>NN.png" from 01 up to count - 1, stopping at the first one the cache lacks.
+TEST_F(Tools, FrameAnimationsFromNumberedSpriteFrames) {
+    auto& frames = engine::SpriteFrameCache::getInstance();
+    auto& animations = engine::AnimationCache::getInstance();
+    engine::RefPtr<engine::Texture> texture(engine::Texture::createBlank(8, 8));
+    const std::vector<std::string> names = {"wipe_01.png", "wipe_02.png", "wipe_03.png", "wipe_05.png"};
+    std::vector<engine::SpriteFrame*> made;
+    for (const auto& n : names) {
+        made.push_back(engine::SpriteFrame::createWithTexture(texture.get(), engine::Rect(0, 0, 8, 8)));
+        frames.addSpriteFrame(made.back(), n);
+    }
+    const struct {
+        const char* prefix;
+        int count;
+        bool kept;
+        size_t frames;
+    } cases[] = {
+        {"wipe_", 4, true, 3},   // 01 to 03
+        {"wipe_", 10, true, 3},  // 04 is missing: 05 is never reached
+        {"wipe_", 2, true, 1},   // count - 1 frames at most
+        {"wipe_", 1, false, 0},  // no number below the count
+        {"wipe_", 0, false, 0},
+        {"dust_", 5, false, 0},  // no such frames
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " " + std::to_string(c.count));
+        animations.removeAnimation("wipe");
+        EXPECT_EQ(tools()->addAnimation(c.prefix, "wipe", c.count), c.kept);
+        engine::Animation* a = animations.getAnimation("wipe");
+        ASSERT_EQ(a != nullptr, c.kept);
+        if (!a) continue;
+        ASSERT_EQ(a->getFrameCount(), c.frames);
+        for (size_t i = 0; i < c.frames; ++i) EXPECT_EQ(a->getFrames()[i], made[i]) << "frames in number order";
+        EXPECT_FLOAT_EQ(a->getDelayPerUnit(), 0.1f);
+    }
+    tools()->removeAnimation("wipe");
+    EXPECT_EQ(animations.getAnimation("wipe"), nullptr);
+    tools()->removeAnimation("wipe");  // not there: nothing happens
+    for (const auto& n : names) frames.removeSpriteFrameByName(n);
 }
 
 class ToolsWithHost : public Tools {

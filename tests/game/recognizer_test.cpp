@@ -248,3 +248,36 @@ TEST(RecognizerSteps, ScaleToSquareKeepsAFlatAxisAtZero) {
     EXPECT_EQ(horizontal[2].x, 300.0);
     for (const Point2D& p : horizontal) EXPECT_EQ(p.y, 0.0);
 }
+
+TEST_F(RecognizerTest, StraightStrokesMatchBothLinesAlike) {
+    // Turning a line so that its first point lies at angle zero removes its direction: the two line
+    // templates end up on the same points.
+    const auto& templates = recognizer.getTemplates();
+    ASSERT_GE(templates.size(), 2u);
+    for (size_t i = 0; i < 128; ++i) {
+        ASSERT_NEAR(templates[0].points[i].x, templates[1].points[i].x, 1e-9) << i;
+        ASSERT_NEAR(templates[0].points[i].y, templates[1].points[i].y, 1e-9) << i;
+    }
+    struct Case {
+        const char* name;
+        Point2D from, to;
+        int points;
+    };
+    const Case cases[] = {
+        {"downward", {200, 100}, {200, 700}, 31},
+        {"upward", {200, 700}, {200, 100}, 31},
+        {"rightward", {100, 300}, {500, 300}, 31},
+        {"downward, long and dense", {320, 50}, {320, 900}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Path2D path;
+        for (int i = 0; i < c.points; ++i) {
+            const double f = double(i) / (c.points - 1);
+            path.emplace_back(c.from.x + (c.to.x - c.from.x) * f, c.from.y + (c.to.y - c.from.y) * f);
+        }
+        RecognitionResult result = recognizer.recognize(path);
+        EXPECT_TRUE(result.kind == E_INPUT_UP_TO_DOWN_LINE || result.kind == E_INPUT_DOWN_TO_UP_LINE) << result.kind;
+        EXPECT_GT(result.score, 0.999);
+    }
+}

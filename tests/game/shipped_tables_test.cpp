@@ -356,3 +356,23 @@ TEST_F(ShippedTables, EverySoundFileARowNamesIsShipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures (item images, module and toy icons), sprite sheets and the animation files of Ani.json.
+// The window table's layouts are left out: nothing in the game reads that table.
+TEST_F(ShippedTables, EveryPictureSheetAndAnimationFileARowNamesIsShipped) {
+    std::map<AssetKind, size_t> checked;
+    for (const auto& a : testing_support::tableAssetNames()) {
+        const bool wanted = a.kind == AssetKind::Picture || a.kind == AssetKind::SpriteSheet ||
+                            (a.kind == AssetKind::Layout && a.usedBy.rfind("Ani ", 0) == 0);
+        if (!wanted) continue;
+        ++checked[a.kind];
+        EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(a.name)) << a.usedBy << ": " << a.name;
+    }
+    EXPECT_GE(checked[AssetKind::Picture], 12u) << "six module icons and six toy icons at least";
+    EXPECT_GE(checked[AssetKind::SpriteSheet], 2u);
+    EXPECT_GE(checked[AssetKind::Layout], 3u) << "the guide's animations";
+}
+
+}  // namespace

@@ -281,3 +281,19 @@ TEST_F(TouchManagerTest, ListensAgainAfterLeavingTheSceneGraph) {
     tap(inside, 300);
     EXPECT_EQ(reports.size(), 1u);
 }
+
+TEST_F(TouchManagerTest, GoingDeafDropsAPendingTap) {
+    tap(inside, 50);
+    ASSERT_TRUE(layer->isClickPending());
+    layer->removeTouchCallback();
+    EXPECT_FALSE(layer->isClickPending());
+    wait(0.5);
+    EXPECT_TRUE(reports.empty());
+
+    // Listening again, taps are reported as before.
+    layer->addTouchCallback();
+    tap(inside, 50);
+    wait(0.5);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, E_INPUT_CLICK);
+}

@@ -175,11 +175,11 @@ TEST(DesktopWindow, OpensClicksTakesAScreenshotAndQuits) {
     if (!std::filesystem::exists(exe)) GTEST_SKIP() << "the desktop host was not built (no SDL2 or SDL2_mixer)";
     std::string tmp = testing_support::makeTempDir("dk-desktop");
     // An 800 x 600 screen: the window is scaled down to fit, so the click has to go through the
-    // window-to-design mapping to hit the start button.
+    // window-to-design mapping to hit the title screen's start button (shown from about 4 s on).
     // In sanitizer builds the system's X11, GL and D-Bus libraries keep allocations until exit; only
     // leak reports are turned off, for the child.
     std::string cmd = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 800x600x24' " + exe +
-                      " --save-dir " + tmp + "/save --click 320,380 --shot-after 1 --quit-after 1.5 > " + tmp +
+                      " --save-dir " + tmp + "/save --click 320,300 --click-after 5 --shot-after 6.5 --quit-after 7 > " + tmp +
                       "/out.txt 2>&1";
     int st = std::system(cmd.c_str());
     std::string out = slurp(tmp + "/out.txt");
@@ -196,9 +196,10 @@ TEST(DesktopWindow, OpensClicksTakesAScreenshotAndQuits) {
     // Fitted to the 600 pixel high screen, about 2:3.
     EXPECT_LT(img.getHeight(), 600);
     EXPECT_NEAR((double)img.getWidth() / img.getHeight(), 640.0 / 960.0, 0.01);
-    // The click started the game page: the brown item bar fills the bottom.
-    Color4B bar = img.getPixel(3, img.getHeight() - 3);
-    EXPECT_EQ(bar, Color4B(150, 110, 70, 255)) << (int)bar.r << "," << (int)bar.g << "," << (int)bar.b;
+    // The click started the game: the hall's beige room board lies where the title screen has its sky.
+    Color4B board = img.getPixel(img.getWidth() / 2, img.getHeight() * 525 / 960);
+    EXPECT_TRUE(board.r > 220 && board.g > 200 && board.b < 215)
+        << (int)board.r << "," << (int)board.g << "," << (int)board.b;
     std::filesystem::remove_all(tmp);
 }
 

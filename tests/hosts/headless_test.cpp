@@ -348,7 +348,8 @@ TEST_F(HeadlessProgram, FailsWhenAnExpectDoesNotHoldOrAnOptionIsWrong) {
     std::ofstream(tmp + "/s.txt") << "wait 0.1\nexpect window 1\n";
     std::string out = tmp + "/out.txt";
     EXPECT_EQ(runProgram("--script " + tmp + "/s.txt", out), 1) << slurp(out);
-    EXPECT_NE(slurp(out).find("nothing in the game answers 'window' yet"), std::string::npos);
+    // At 0.1 s the start-up loading screen (window 0) is on top.
+    EXPECT_NE(slurp(out).find("expect window 1: the game says window 0"), std::string::npos) << slurp(out);
     const char* badOptions[] = {"", "--script", "--script s.txt --size 640", "--script s.txt --seed -3",
                                 "--script s.txt --time-limit 0", "--script s.txt --colour red",
                                 "--script /nonexistent/s.txt"};

@@ -149,3 +149,50 @@ TEST_F(ItemAssetsTest, ToolsOfTheTestRoomHaveUsableRows) {
     EXPECT_EQ(ItemList::getInstance()->getItemByID(5)->GestureID, 0);
     EXPECT_EQ(ItemList::getInstance()->getItemByID(7)->GestureID, 1);
 }
+
+TEST_F(ItemAssetsTest, RowsGiveEveryRoomToolItsJob) {
+    struct Case {
+        int id;
+        const char* what;
+        std::set<int> triggerTypes;
+        bool gesture;  // an animation item that counts taps or strokes on its target
+    };
+    // Placing, wiping and gesture rows as the rooms make them; the shovel only needs its finish report,
+    // which flying onto the target and the end of a gesture job both give.
+    const Case cases[] = {
+        {0, "placed thing", {0}, false},    {1, "rag", {1}, false},
+        {2, "mop", {1}, false},             {3, "auto cleaner", {1}, false},
+        {4, "sink rag", {1}, false},        {10, "brush", {1}, false},
+        {11, "bath watering can", {1}, false}, {5, "blue detergent", {2}, true},
+        {6, "pink detergent", {2}, true},   {7, "watering can", {2}, true},
+        {9, "seed bag", {2}, true},         {8, "shovel", {0, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Item* item = ItemList::getInstance()->getItemByID(c.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(c.triggerTypes.count(item->TriggerType)) << item->TriggerType;
+        EXPECT_GT(item->StandScale, 0.f);
+        EXPECT_GT(item->TouchScale, 0.f);
+        if (item->AniType != 0) {
+            EXPECT_NE(AniList::getInstance()->getAniByID(item->ArmatureID), nullptr);
+        }
+        if (!c.gesture) continue;
+        EXPECT_NE(item->AniType, 0);
+        EXPECT_TRUE(item->GestureID >= 0 && item->GestureID <= 2) << item->GestureID;
+    }
+}
+
+TEST_F(ItemAssetsTest, SeedBagShowsWhereTheSeedLeavesIt) {
+    // The flower pot puts the seed at the bag render's direct child "Img_Dot_Hole".
+    const Item* bag = ItemList::getInstance()->getItemByID(9);
+    ASSERT_NE(bag, nullptr);
+    const Ani* ani = AniList::getInstance()->getAniByID(bag->ArmatureID);
+    ASSERT_NE(ani, nullptr);
+    JsonDocument doc;
+    ASSERT_TRUE(load(ani->FilePath, doc));
+    bool hole = false;
+    for (const auto& c : doc["root"]["children"].GetArray())
+        hole = hole || std::string(c["name"].GetString()) == "Img_Dot_Hole";
+    EXPECT_TRUE(hole) << ani->FilePath;
+}

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Entity/AniList.h"
+#include "Entity/Item.h"
 #include "GUI/Item/LiquidDetergenWidget.h"
 #include "framework/ConfigDataCenter.h"
 #include "engine/particle.h"
@@ -365,5 +367,180 @@ TEST_F(GestureItemTest, HitEventsCountDownWhateverTheirNumber) {
         EXPECT_EQ(std::count(events.begin(), events.end(), "finish"), c.finished ? 1 : 0);
         EXPECT_EQ(item->_touchManager->isListening(), !c.finished);
         item->removeFromParent();  // a waiting item would take the next case's taps too
+    }
+}
+
+namespace {
+// Puts another animation table in place while alive.
+class SwappedAnimations {
+public:
+    explicit SwappedAnimations(const char* json) {
+        _doc.Parse(json);
+        AniList::getInstance()->initAniList(&_doc);
+    }
+    ~SwappedAnimations() { AniList::getInstance()->initAniList(ConfigDataCenter::getInstance()->animation()); }
+
+private:
+    JsonDocument _doc;
+};
+
+std::unique_ptr<Item> rowFrom(const std::string& json) {
+    JsonDocument doc;
+    doc.Parse(json.c_str());
+    return std::make_unique<Item>(doc);
+}
+
+bool frameIn(ItemWidget* item, const char* name) {
+    int start = 0, end = 0;
+    EXPECT_TRUE(item->_actionTimeline->getAnimationRange(name, start, end)) << name;
+    const int f = item->_actionTimeline->getCurrentFrame();
+    return f >= start && f <= end;
+}
+}  // namespace
+
+TEST_F(GestureItemTest, PickUpAnimationsFollowTheAnimationAndTriggerTypes) {
+    struct Case {
+        const char* name;
+        int aniType, triggerType;
+        double held;                // seconds between press and release
+        const char* whileHeld;      // animation shown just before the release
+        bool loopsWhileHeld;
+        const char* afterRelease;   // animation shown 1 s after the release
+        bool playingAfterRelease;
+    };
+    const Case cases[] = {
+        // A wiping animation item drags in "aniDraging" once "aniTouch" is over...
+        {"wipe, held", 1, 1, 0.5, "aniDraging", true, "aniRelease", false},
+        // ...and a drop during "aniTouch" does not bring "aniDraging" after "aniRelease".
+        {"wipe, dropped at once", 1, 1, 2 / 60.0, "aniTouch", false, "aniRelease", false},
+        {"placing", 1, 0, 0.5, "aniTouch", false, "aniRelease", false},
+        // Other animation types keep standing.
+        {"animation type 2", 2, 1, 0.5, "aniStand", true, "aniStand", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto row = rowFrom(R"({"ID": 5, "AniType": )" + std::to_string(c.aniType) + R"(, "TriggerType": )" +
+                           std::to_string(c.triggerType) +
+                           R"(, "ArmatureID": 10, "CollisionType": 1, "StandScale": 100, "TouchScale": 100,
+                              "SoundID": "{0}"})");
+        ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+        ASSERT_NE(item, nullptr);
+        item->_itemData = row.get();
+        driver.press(Vec2(440, 140));
+        driver.advance(c.held);
+        EXPECT_TRUE(frameIn(item, c.whileHeld)) << item->_actionTimeline->getCurrentFrame();
+        EXPECT_EQ(item->_actionTimeline->isPlaying() && item->_actionTimeline->isLooping(), c.loopsWhileHeld);
+        driver.release(Vec2(440, 140));
+        driver.advance(1.0);
+        EXPECT_TRUE(frameIn(item, c.afterRelease)) << item->_actionTimeline->getCurrentFrame();
+        EXPECT_EQ(item->_actionTimeline->isPlaying(), c.playingAfterRelease);
+        widget("Img_Detergent")->removeAllChildren();
+    }
+}
+
+TEST_F(GestureItemTest, GestureFlightGoesToTheFirstTargetWhicheverWasHit) {
+    ItemWidget* item = makeItem("Img_WateringCan", 7);
+    Widget* flower = widget("Img_Flower");
+    Widget* washer = widget("Img_Washer");
+    item->setTargetWidget(flower);
+    item->setTargetWidget(washer);
+    flyOnto(item, Vec2(560, 120), Vec2(330, 470));
+    EXPECT_EQ(item->getCollideTarget(), washer);
+    driver.advance(kTrigger + 0.3);
+    EXPECT_EQ(widget("Img_WateringCan")->getPosition(), Vec2(520, 460)) << "on the first target, uncorrected";
+
+    driver.stroke(circle(Vec2(300, 300), 90), 0.4);
+    driver.advance(kHit + kTriggerStand + 0.1);
+    EXPECT_EQ(flower->getTag(), 3) << "hits count on the first target";
+    EXPECT_EQ(washer->getTag(), 3);
+}
+
+TEST_F(GestureItemTest, MissingAnimationOrHintRecords) {
+    struct Case {
+        const char* name;
+        const char* table;
+        bool render;
+    };
+    const Case cases[] = {
+        {"no animation record: nothing drawn, nothing to hit with",
+         R"([{"ID": 20, "FilePath": "ui/Node_Item_Tips_Tap.csb", "AniName": "aniTips"}])", false},
+        {"no hint record: plays without a hint",
+         R"([{"ID": 10, "FilePath": "ui/Node_Item_Liquid_2.csb", "AniName": "aniStand"}])", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SwappedAnimations swap(c.table);
+        events.clear();
+        Widget* washer = widget("Img_Washer");
+        washer->setTag(1);
+        ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+        ASSERT_NE(item, nullptr);
+        Widget* image = widget("Img_Detergent");
+        EXPECT_TRUE(image->isTouchEnabled());
+        EXPECT_EQ(image->getOpacity(), 0);
+        EXPECT_EQ(item->_gestureTips, nullptr);
+        EXPECT_EQ(item->getRender() != nullptr, c.render);
+        EXPECT_EQ(item->_actionTimeline != nullptr, c.render);
+        EXPECT_EQ(item->_touchManager != nullptr, c.render);
+        item->setTargetWidget(washer);
+        flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+        driver.advance(kTrigger);
+        driver.tap(Vec2(320, 480));
+        driver.advance(2.0);
+        EXPECT_EQ(washer->getTag(), c.render ? 0 : 1);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "finish"), c.render ? 1 : 0);
+        item->removeFromParent();
+        image->setPosition(Vec2(440, 140));
+        image->setVisible(true);
+    }
+}
+
+TEST_F(GestureItemTest, ItemMayStayOnItsTargetAfterItsLastHit) {
+    ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+    Widget* washer = widget("Img_Washer");
+    washer->setTag(1);
+    item->setTargetWidget(washer);
+    item->_isRestoreAfterGesture = false;
+    flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+    driver.advance(kTrigger);
+    auto* rec = engine::AudioEngine::getInstance().recording();
+    rec->clearCalls();
+    events.clear();
+    driver.tap(Vec2(320, 480));
+    driver.advance(2.0);
+    EXPECT_EQ((Strings{"hitBegan", "hit", "hitEnd", "finish"}), events);
+    EXPECT_EQ((Strings{"sounds/item/detergent_pour.ogg"}), effectsPlayed()) << "no release sound";
+    EXPECT_EQ(widget("Img_Detergent")->getPosition(), Vec2(320, 480));
+    EXPECT_TRUE(widget("Img_Detergent")->isVisible());
+    EXPECT_TRUE(frameIn(item, "aniRelease"));
+    EXPECT_FALSE(item->_touchManager->isListening());
+}
+
+TEST_F(GestureItemTest, TapPendingAtTheLastHitIsNoHitAfterTheJob) {
+    // A tap made in the last frames of the last "aniHit" would be reported 0.2 s later, when the
+    // job is over and the timeline may be idle again: it must not hit or finish a second time.
+    for (int framesBeforeEnd = 0; framesBeforeEnd <= 4; ++framesBeforeEnd) {
+        SCOPED_TRACE(framesBeforeEnd);
+        events.clear();
+        Widget* washer = widget("Img_Washer");
+        washer->setTag(1);
+        Widget* image = widget("Img_Detergent");
+        image->setPosition(Vec2(440, 140));
+        image->setVisible(true);
+        image->setScale(1.0f);
+        ItemWidget* item = makeItem("Img_Detergent", 5, GAME_ITEM_LIQUID_DETERGENT);
+        ASSERT_NE(item, nullptr);
+        item->setTargetWidget(washer);
+        flyOnto(item, Vec2(440, 140), Vec2(330, 470));
+        driver.advance(kTrigger);
+        driver.tap(Vec2(320, 480));  // press, a frame, release, a frame
+        driver.advance(0.2 + kHit - (framesBeforeEnd + 3) / 60.0);
+        ASSERT_TRUE(item->_isHitPlaying);
+        driver.tap(Vec2(320, 480));
+        driver.advance(2.0);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "hit"), 1);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "finish"), 1);
+        EXPECT_EQ(washer->getTag(), 0);
+        item->removeFromParent();
     }
 }

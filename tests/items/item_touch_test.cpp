@@ -590,3 +590,166 @@ TEST_F(ItemRoomTest, SoundTriggerTypeDecidesWhenEntryOnePlays) {
         widget("Img_Rag")->removeAllChildren();
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Reset, pictures while held, release without a flight, other trigger types, flights to later targets
+
+TEST_F(ItemRoomTest, ResetBringsTheItemBackAtHomeAndForgetsItsJob) {
+    ItemWidget* item = makeItem("Img_Thing", 0);
+    Widget* image = widget("Img_Thing");
+    item->setDefaultZOrder(2);
+    item->_touchZOrder = 10;
+    item->setTargetWidget(widget("Panel_Bin"));
+    item->setTagNumber(7);
+    item->_isDone = true;
+    driver.drag(Vec2(80, 120), Vec2(300, 400), 3);
+    driver.advance(2.0);
+    ASSERT_FALSE(image->isVisible());
+
+    item->reset();
+    EXPECT_TRUE(image->isVisible());
+    EXPECT_EQ(image->getPosition(), Vec2(80, 120));
+    EXPECT_EQ(image->getLocalZOrder(), 2);
+    EXPECT_FLOAT_EQ(image->getScale(), 1.0f);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(item->getTargetWidget(), nullptr);
+    EXPECT_EQ(item->getTagNumber(), 0);
+    EXPECT_FALSE(item->_isDone);
+
+    // A reset in the middle of a flight home stops it where home is.
+    item->setEnabled(true);
+    driver.drag(Vec2(80, 120), Vec2(80, 900), 3);
+    driver.advance(0.2);
+    ASSERT_GT(image->getPosition().y, 300.f);
+    item->reset();
+    driver.advance(1.5);
+    EXPECT_EQ(image->getPosition(), Vec2(80, 120));
+    EXPECT_EQ(image->getLocalZOrder(), 2);
+    EXPECT_TRUE(image->isVisible());
+}
+
+TEST_F(ItemRoomTest, HeldPictureWhileHeldAndNormalPictureBackAtTheFlightHome) {
+    struct Case {
+        const char* name;
+        const char* image;
+        int id;
+        const char* normal;
+        const char* touch;
+        const char* atRest;
+        const char* held;
+        const char* afterDrop;
+    };
+    const char* brush = "imgs/items/tool_brush.png";
+    const char* mop = "imgs/items/tool_mop.png";
+    const char* rag = "imgs/items/tool_rag.png";
+    const Case cases[] = {
+        {"both pictures", "Img_Thing", 0, brush, mop, brush, mop, brush},
+        // Only a given normal picture is put back.
+        {"held picture only", "Img_Rag", 1, "", mop, rag, mop, mop},
+        {"no pictures", "Img_Mop", 0, "", "", mop, mop, mop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemWidget* item = makeItem(c.image, c.id, GAME_ITEM_NORMAL, c.normal, c.touch);
+        ASSERT_NE(item, nullptr);
+        auto* render = dynamic_cast<engine::ui::ImageView*>(item->getRender());
+        ASSERT_NE(render, nullptr);
+        const Vec2 home = worldOf(widget(c.image));
+        EXPECT_EQ(render->getFile(), c.atRest);
+        driver.press(home);
+        EXPECT_EQ(render->getFile(), c.held);
+        // The render takes the picture's own size.
+        EXPECT_EQ(render->getContentSize(), engine::ui::ImageView::create(c.held)->getContentSize());
+        driver.move(Vec2(home.x + 30, home.y + 200));
+        EXPECT_EQ(render->getFile(), c.held);
+        driver.release(Vec2(home.x + 30, home.y + 200));
+        EXPECT_EQ(render->getFile(), c.afterDrop) << "at the start of the flight home";
+        EXPECT_EQ(render->getContentSize(), engine::ui::ImageView::create(c.afterDrop)->getContentSize());
+        driver.advance(1.0);
+        widget(c.image)->removeAllChildren();
+    }
+}
+
+TEST_F(ItemRoomTest, ReleaseThatStopsTheLoopInsteadOfFlyingHome) {
+    struct Case {
+        const char* name;
+        int id;
+        size_t stops;  // only a row that loops its entry 1 stops the sounds
+    };
+    const Case cases[] = {{"looping rag", 1, 1}, {"placed thing", 0, 0}};
+    auto* rec = engine::AudioEngine::getInstance().recording();
+    ASSERT_NE(rec, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->clearCalls();
+        events.clear();
+        const char* name = c.id == 1 ? "Img_Rag" : "Img_Thing";
+        ItemWidget* item = makeItem(name, c.id);
+        const Vec2 home = worldOf(widget(name));
+        driver.press(home);
+        driver.move(Vec2(home.x + 100, home.y + 300));
+        item->onItemRelease(true);
+        EXPECT_EQ((Strings{"touch", "move", "release"}), events);
+        EXPECT_EQ(effectsPlayed().back(), "sounds/item/item_drop.ogg");
+        EXPECT_EQ(rec->countOf("stopAllEffects"), c.stops);
+        driver.advance(1.5);
+        EXPECT_EQ(widget(name)->getPosition(), Vec2(home.x + 100, home.y + 300)) << "no flight home";
+        driver.release(Vec2(home.x + 100, home.y + 300));
+        driver.advance(1.5);
+    }
+}
+
+TEST_F(ItemRoomTest, UnknownTriggerTypeHitsButOnlyFliesHome) {
+    auto row = rowFrom(R"({"ID": 0, "CollisionType": 1, "StandScale": 100, "TouchScale": 100,
+                          "TriggerType": 3, "SoundID": "{1301,1303,1302}"})");
+    ItemWidget* item = makeItem("Img_Thing", 0);
+    item->_itemData = row.get();
+    Widget* dirt = widget("Img_Dirt_3");
+    item->setTargetWidget(dirt);
+    driver.press(Vec2(80, 120));
+    driver.move(Vec2(300, 700));
+    EXPECT_EQ(item->_collideIndex, 0);
+    EXPECT_TRUE(item->isEnabled()) << "still in the finger";
+    driver.move(Vec2(305, 700));
+    driver.release(Vec2(305, 700));
+    EXPECT_EQ(dirt->getTag(), 2);
+    EXPECT_EQ((Strings{"touch", "move", "move", "release"}), events);
+    driver.advance(1.5);
+    EXPECT_EQ(widget("Img_Thing")->getPosition(), Vec2(80, 120));
+    EXPECT_TRUE(widget("Img_Thing")->isVisible());
+}
+
+TEST_F(ItemRoomTest, FlightToALaterTargetUsesTheFirstTargetsAnchorSizeAndScale) {
+    // The bin is anchored at its lower left corner (160 by 120), the dirt at its centre.
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        Vec2 over;  // inside the second target only
+        Vec2 landsAt;
+    };
+    const Case cases[] = {
+        {"first anchored at its corner", "Panel_Bin", "Img_Dirt_3", Vec2(300, 700), Vec2(380, 760)},
+        {"first anchored at its centre", "Img_Dirt_3", "Panel_Bin", Vec2(500, 760), Vec2(440, 700)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemWidget* item = makeItem("Img_Thing", 0);
+        Widget* image = widget("Img_Thing");
+        widget(c.first)->setScale(0.5f);
+        item->setTargetWidget(widget(c.first));
+        item->setTargetWidget(widget(c.second));
+        driver.press(Vec2(80, 120));
+        driver.advance(0.5);  // the pick-up scale is over
+        driver.move(c.over);
+        ASSERT_EQ(item->_collideIndex, 1);
+        driver.release(c.over);
+        driver.advance(1.5);
+        expectNear(image->getPosition(), c.landsAt);
+        EXPECT_FLOAT_EQ(image->getScaleX(), 0.5f);
+        EXPECT_EQ(item->getCollideTarget(), widget(c.second));
+        widget(c.first)->setScale(1.0f);
+        item->reset();
+        image->removeAllChildren();
+    }
+}

@@ -1,5 +1,7 @@
 // Clipping nodes: the stencil's alpha against the threshold decides which pixels the children
 // may draw; inverted, nested, and missing stencils.
+#include <random>
+
 #include "render_support.h"
 
 using namespace engine;
@@ -117,6 +119,78 @@ TEST_F(ClippingTest, StencilFollowsTheClippingNode) {
     std::string row;
     for (int x = 0; x < 10; ++x) row += screenPixel(r, x, 1) == kRed ? 'r' : '.';
     EXPECT_EQ(row, "rrrrrrr...");
+}
+
+// Two nested clips with rectangle stencils, each inverted or not, over many random rectangles
+// drawn one after another by the same renderer (so no mark may linger from an earlier frame):
+// a pixel shows the child exactly when both clips pass it.
+TEST_F(ClippingTest, NestedRectangleClipsMatchTheirDefinition) {
+    const int W = 16, H = 12;
+    std::mt19937 rng(7);
+    Renderer r(W, H);
+    struct Box {
+        int x0, y0, x1, y1;  // world units, y up
+        bool inside(int col, int row) const {
+            const int y = H - 1 - row;
+            return col >= x0 && col < x1 && y >= y0 && y < y1;
+        }
+    };
+    auto randomBox = [&] {
+        int x0 = (int)(rng() % (W + 4)) - 2, y0 = (int)(rng() % (H + 4)) - 2;
+        return Box{x0, y0, x0 + (int)(rng() % 12), y0 + (int)(rng() % 10)};
+    };
+    auto stencil = [](const Box& b) {
+        DrawNode* d = DrawNode::create();
+        d->drawSolidRect(Vec2((float)b.x0, (float)b.y0), Vec2((float)b.x1, (float)b.y1), Color4F(1, 1, 1, 1));
+        return d;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const Box ob = randomBox(), ib = randomBox();
+        const bool oinv = rng() % 2, iinv = rng() % 2;
+        ClippingNode* outer = ClippingNode::create(stencil(ob));
+        outer->setInverted(oinv);
+        ClippingNode* inner = ClippingNode::create(stencil(ib));
+        inner->setInverted(iinv);
+        inner->addChild(LayerColor::create(kRed, W, H));
+        outer->addChild(inner);
+        // Drawing after the clips (and beside them) is not clipped.
+        Node* root = Node::create();
+        root->addChild(outer);
+        DrawNode* after = DrawNode::create();
+        after->drawSolidRect(Vec2(0, 0), Vec2(1, 1), Color4F(0, 0, 1, 1));
+        root->addChild(after);
+        rendertest::drawAlone(r, root);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool shows = (ob.inside(x, y) != oinv) && (ib.inside(x, y) != iinv);
+                Color4B expected = shows ? kRed : kBlack;
+                if (x == 0 && y == H - 1) expected = Color4B(0, 0, 255, 255);
+                ASSERT_EQ(str(screenPixel(r, x, y)), str(expected))
+                    << "round " << round << " pixel " << x << "," << y << " outer " << ob.x0 << "," << ob.y0 << "-"
+                    << ob.x1 << "," << ob.y1 << (oinv ? " inverted" : "") << " inner " << ib.x0 << "," << ib.y0
+                    << "-" << ib.x1 << "," << ib.y1 << (iinv ? " inverted" : "");
+            }
+        AutoreleasePool::instance().drain();
+    }
+}
+
+// A clip drawn into a render texture uses the texture's own pixels, then the screen's again.
+TEST_F(ClippingTest, ClipInsideARenderTexture) {
+    RenderTexture* rt = RenderTexture::create(6, 4);
+    DrawNode* d = DrawNode::create();
+    d->drawSolidRect(Vec2(1, 1), Vec2(3, 3), Color4F(1, 1, 1, 1));
+    ClippingNode* clip = ClippingNode::create(d);
+    clip->addChild(LayerColor::create(kRed, 6, 4));
+    rt->drawNode(clip);
+    int red = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) red += rendertest::texel(rt->getTexture(), x, y) == kRed;
+    EXPECT_EQ(red, 4);
+    EXPECT_EQ(str(rendertest::texel(rt->getTexture(), 1, 1)), str(kRed));
+    Renderer r(10, 3);
+    rendertest::drawAlone(r, clipOverRow(0, false));
+    EXPECT_EQ(str(screenPixel(r, 5, 1)), str(kRed));
+    EXPECT_EQ(str(screenPixel(r, 5, 0)), str(kBlack));
 }
 
 }  // namespace

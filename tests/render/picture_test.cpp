@@ -205,6 +205,26 @@ TEST_F(PictureTest, StraightAlphaReadBackIsExactForEveryPair) {
         }
 }
 
+// Pixels with any alpha above 0 count as covered, however faint, at every length (the counter
+// works in blocks of four).
+TEST_F(PictureTest, CoveredPixelsAreThoseWithAnyAlpha) {
+    for (size_t n : {0u, 1u, 3u, 4u, 5u, 17u, 1031u}) {
+        std::vector<uint8_t> px(n * 4, 0);
+        size_t expected = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t a = (i % 3 == 0) ? 0 : (i % 3 == 1 ? 1 : 255);
+            px[i * 4 + 3] = a;
+            px[i * 4] = 200;  // colour never counts
+            expected += a != 0;
+        }
+        EXPECT_EQ(countCoveredPixels(px.data(), n), expected) << n;
+        std::vector<uint8_t> copy{9, 9};
+        EXPECT_EQ(copyAndCountCovered(px.data(), n, copy), expected) << n;
+        EXPECT_EQ(copy, px) << n;
+    }
+    EXPECT_EQ(countCoveredPixels(nullptr, 5), 0u);
+}
+
 class ScreenshotTest : public PictureTest {
 protected:
     Scene* twoColourScene() {

@@ -1,6 +1,8 @@
 // Pixel-exact checks of the software renderer on small frames: coverage, rotation, blending,
 // tint and opacity through the tree, nine-slice, and the same bytes on every run.
 #include <cmath>
+#include <functional>
+#include <random>
 
 #include "render_support.h"
 
@@ -255,6 +257,146 @@ TEST_F(RasterTest, ChildrenDrawInZOrder) {
     second->setVisible(false);
     drawAlone(r, parent);
     EXPECT_EQ(str(screenPixel(r, 0, 0)), str(kRed));
+}
+
+// Draw-node shapes on whole pixels: exactly the pixels whose centres they contain.
+TEST_F(RasterTest, DrawNodeShapesCoverTheirPixels) {
+    struct Case {
+        const char* name;
+        std::function<void(DrawNode*)> draw;
+        int pixels;
+    };
+    const Color4F white(1, 1, 1, 1);
+    const Case cases[] = {
+        {"solid rect", [&](DrawNode* d) { d->drawSolidRect(Vec2(1, 1), Vec2(5, 4), white); }, 12},
+        {"line 2 wide", [&](DrawNode* d) { d->setLineWidth(2); d->drawLine(Vec2(0, 5), Vec2(8, 5), white); }, 16},
+        {"rect outline 2 wide", [&](DrawNode* d) { d->setLineWidth(2); d->drawRect(Vec2(2, 2), Vec2(10, 10), white); }, 64 - 4},  // flat ends overlap at the corners
+        {"triangle", [&](DrawNode* d) {
+             const Vec2 p[3] = {{0, 0}, {8, 0}, {0, 8}};
+             d->drawSolidPoly(p, 3, white);
+         }, 28},  // x + y < 7
+        {"polygon with border", [&](DrawNode* d) {
+             const Vec2 p[4] = {{4, 4}, {8, 4}, {8, 8}, {4, 8}};
+             d->drawPolygon(p, 4, white, 2, white);
+         }, 16 + 4 * 4},  // one pixel more on each side, not at the corners
+        {"dot", [&](DrawNode* d) { d->drawDot(Vec2(8, 8), 3, white); }, 32},
+    };
+    for (const Case& c : cases) {
+        Renderer r(16, 16);
+        DrawNode* d = DrawNode::create();
+        c.draw(d);
+        r.beginFrame(Color4B::TRANSPARENT);
+        d->visit(&r, AffineTransform::IDENTITY, true);
+        int n = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const Color4B p = screenPixel(r, x, y);
+                ASSERT_TRUE(p.a == 0 || p == kWhite) << c.name << " " << x << "," << y << " " << str(p);
+                n += p.a != 0;
+            }
+        EXPECT_EQ(n, c.pixels) << c.name;
+    }
+    // The node's opacity fades its shapes.
+    Renderer r(4, 4);
+    DrawNode* d = DrawNode::create();
+    d->drawSolidRect(Vec2(0, 0), Vec2(4, 4), Color4F(1, 0, 0, 1));
+    d->setOpacity(51);
+    drawAlone(r, d, Color4B::TRANSPARENT);
+    EXPECT_EQ(str(screenPixel(r, 1, 1)), str(Color4B(51, 0, 0, 51)));
+}
+
+// Textured triangles (as skeleton parts draw) map texels as a sprite of the same quad does, and
+// texture coordinates past the picture only repeat its edge texels.
+TEST_F(RasterTest, TexturedTrianglesMatchTheSpriteOfTheSameQuad) {
+    Image img = rendertest::picture(4, 4, [](int x, int y) {
+        return Color4B((uint8_t)(x * 60), (uint8_t)(y * 60), (uint8_t)(255 - x * 30), 255);
+    });
+    for (bool sharp : {true, false}) {
+        Texture* tex = rendertest::texture(img, sharp);
+        const AffineTransform t{2, 0, 0, 2, 1, 3};  // scale 2, then move by (1, 3)
+        Renderer a(12, 12), b(12, 12);
+        a.beginFrame();
+        a.drawTexture(t, tex, Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), kWhite, BlendFunc::ALPHA_PREMULTIPLIED);
+        b.beginFrame();
+        // Node space y up; texture rows y down.
+        const TexturedVertex v[6] = {{{0, 0}, {0, 4}}, {{4, 0}, {4, 4}}, {{4, 4}, {4, 0}},
+                                     {{0, 0}, {0, 4}}, {{4, 4}, {4, 0}}, {{0, 4}, {0, 0}}};
+        b.drawTriangles(t, tex, v, 6, kWhite, BlendFunc::ALPHA_PREMULTIPLIED);
+        EXPECT_EQ(a.getPixelsTouched(), 64u);
+        EXPECT_EQ(b.getPixelsTouched(), 64u);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                EXPECT_EQ(str(screenPixel(a, x, y)), str(screenPixel(b, x, y))) << x << "," << y << " sharp " << sharp;
+
+        // Coordinates far outside the picture: only its own texels show.
+        const TexturedVertex wild[3] = {{{0, 0}, {-50, 90}}, {{12, 0}, {70, 90}}, {{0, 12}, {-50, -40}}};
+        Renderer c(12, 12);
+        c.beginFrame(Color4B::TRANSPARENT);
+        c.drawTriangles(AffineTransform::IDENTITY, tex, wild, 3, kWhite, BlendFunc::ALPHA_PREMULTIPLIED);
+        int drawn = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const Color4B p = screenPixel(c, x, y);
+                const bool inside = x < y;  // centre below the line x + y = 12
+                ASSERT_EQ(p.a, inside ? 255 : 0) << x << "," << y;
+                drawn += inside;
+                if (sharp && inside) {
+                    bool isTexel = false;
+                    for (int ty = 0; ty < 4; ++ty)
+                        for (int tx = 0; tx < 4; ++tx) isTexel |= p == img.getPixel(tx, ty);
+                    ASSERT_TRUE(isTexel) << x << "," << y << " " << str(p);
+                }
+            }
+        EXPECT_EQ(drawn, 66);
+    }
+}
+
+// Textured drawing touches exactly the pixels the same untextured shape does, for many random
+// transforms, picture sizes, texture rectangles (reaching past the picture too) and texture
+// coordinates: sampling never writes outside the shape.
+TEST_F(RasterTest, TexturedDrawsCoverExactlyTheirShape) {
+    std::mt19937 rng(20261226);
+    auto uni = [&](double lo, double hi) { return lo + (hi - lo) * (rng() / 4294967296.0); };
+    const int W = 24, H = 20;
+    Renderer a(W, H), b(W, H);
+    auto sameCoverage = [&](const char* what, int round) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const uint8_t ta = screenPixel(a, x, y).a, pa = screenPixel(b, x, y).a;
+                ASSERT_TRUE(ta == 0 || ta == 255) << what << " round " << round;
+                ASSERT_EQ(ta != 0, pa != 0) << what << " round " << round << " pixel " << x << "," << y;
+            }
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int tw = 1 + (int)(rng() % 9), th = 1 + (int)(rng() % 9);
+        Texture* tex = rendertest::texture(rendertest::picture(tw, th, [&](int x, int y) {
+            return Color4B((uint8_t)(x * 25), (uint8_t)(y * 25), 99, 255);
+        }), round % 2 == 0);
+        const double rot = uni(-3.2, 3.2), sx = uni(-3, 3), sy = uni(-3, 3);
+        const AffineTransform t{(float)(std::cos(rot) * sx), (float)(-std::sin(rot) * sx), (float)(std::sin(rot) * sy),
+                                (float)(std::cos(rot) * sy), (float)uni(0, W), (float)uni(0, H)};
+        const Rect texRect((float)uni(-2, tw), (float)uni(-2, th), (float)uni(0.2, tw + 2), (float)uni(0.2, th + 2));
+        const Rect quad((float)uni(-6, 2), (float)uni(-6, 2), (float)uni(0.5, 9), (float)uni(0.5, 9));
+        a.beginFrame(Color4B::TRANSPARENT);
+        a.drawTexture(t, tex, texRect, quad, Color4B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED, round % 3 == 0, round % 5 == 0);
+        b.beginFrame(Color4B::TRANSPARENT);
+        b.drawRect(t, quad, Color4B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED);
+        sameCoverage("quad", round);
+
+        TexturedVertex v[3];
+        Vec2 p[3];
+        for (int i = 0; i < 3; ++i) {
+            p[i] = Vec2((float)uni(-4, W + 4), (float)uni(-4, H + 4));
+            v[i] = {p[i], Vec2((float)uni(-60, 60), (float)uni(-60, 60))};
+        }
+        if (round % 4 == 1) v[1].uv.y = v[0].uv.y;  // one axis holding still along an edge
+        a.beginFrame(Color4B::TRANSPARENT);
+        a.drawTriangles(AffineTransform::IDENTITY, tex, v, 3, Color4B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED);
+        b.beginFrame(Color4B::TRANSPARENT);
+        b.drawPolygon(AffineTransform::IDENTITY, p, 3, Color4B::WHITE, BlendFunc::ALPHA_PREMULTIPLIED);
+        sameCoverage("triangle", round);
+        AutoreleasePool::instance().drain();
+    }
 }
 
 // Nine-slice: corners keep their texels, edges stretch one way, the centre both ways.

@@ -160,9 +160,10 @@ TEST_F(RenderTextureTest, ErasingOnlyRemovesCoverage) {
     rt->end();
     auto covered = [&] {
         std::vector<uint8_t> px;
-        rt->readPixels(px);
+        const size_t counted = rt->readPixels(px);
         int n = 0;
         for (size_t i = 3; i < px.size(); i += 4) n += px[i] != 0;
+        EXPECT_EQ(counted, (size_t)n);
         return n;
     };
     int expected = 0;

@@ -79,7 +79,7 @@ def home():
     ])
     root = node("Node", "Root", size=[640, 960], children=[
         img("Img_Bg", "imgs/home/home_bg.png", (320, 480)),
-        img("Img_Title", "imgs/home/title.png", (320, 700)),
+        img("Img_Title", "imgs/home/title.png", (320, 700), z=20),
         img("Img_Dot_Role_1", "imgs/home/dot.png", (-80, 150)),
         img("Img_Dot_Role_2", "imgs/home/dot.png", (140, 150)),
         touch,
@@ -88,15 +88,15 @@ def home():
 
 
 ROOMS = {  # k: (centre, picture)
-    0: ((320, 675), "imgs/hall/room_0.png"),
-    1: ((170, 510), "imgs/hall/room_1.png"),
-    2: ((470, 510), "imgs/hall/room_2.png"),
-    3: ((170, 345), "imgs/hall/room_3.png"),
-    4: ((470, 345), "imgs/hall/room_4.png"),
-    5: ((170, 180), "imgs/hall/room_5.png"),
-    6: ((470, 180), "imgs/hall/room_6.png"),
+    0: ((320, 650), "imgs/hall/room_0.png"),
+    1: ((170, 505), "imgs/hall/room_1.png"),
+    2: ((470, 505), "imgs/hall/room_2.png"),
+    3: ((170, 365), "imgs/hall/room_3.png"),
+    4: ((470, 365), "imgs/hall/room_4.png"),
+    5: ((170, 225), "imgs/hall/room_5.png"),
+    6: ((470, 225), "imgs/hall/room_6.png"),
 }
-ROOM_W, ROOM_H = 280, 150
+ROOM_W, ROOM_H = 280, 120
 STUDY_W = 300
 
 
@@ -104,7 +104,7 @@ def hall():
     rooms, marks, panels = [], [], []
     for k, (c, pic) in ROOMS.items():
         w = STUDY_W if k == 0 else ROOM_W
-        children = [] if k == 0 else [img("Img_Lock", "imgs/hall/lock.png", (w / 2, ROOM_H / 2), visible=False)]
+        children = [] if k == 0 else [img("Img_Lock", "imgs/hall/lock.png", (w - 34, ROOM_H - 34), visible=False)]
         rooms.append(img("Img_Room_%d" % k, pic, c, tag=k, children=children))
         if k:
             marks.append(img("Img_NewTask_%d" % k, "imgs/hall/new_task.png", (c[0] + w / 2 - 30, c[1] + ROOM_H / 2 - 10),
@@ -113,25 +113,25 @@ def hall():
     root = node("Node", "Root", size=[640, 960], children=[
         img("Img_Bg", "imgs/hall/hall_bg.png", (320, 480)),
         panel("Panel_Bg", (0, 0), (640, 960), children=[
-            img("Img_Sun", "imgs/hall/sun.png", (540, 850), children=[
-                img("Img_Sun_Eye", "imgs/hall/sun_eye.png", (50, 58), visible=False)]),
-            img("Img_Moon", "imgs/hall/moon.png", (540, 850), visible=False, opacity=0),
+            img("Img_Sun", "imgs/hall/sun.png", (250, 895), children=[
+                img("Img_Sun_Eye", "imgs/hall/sun_eye.png", (40, 46), visible=False)]),
+            img("Img_Moon", "imgs/hall/moon.png", (250, 895), visible=False, opacity=0),
         ]),
         panel("Panel_Room", (0, 0), (640, 960), children=[
-            img("Img_Wall", "imgs/hall/house_wall.png", (320, 425)),
+            img("Img_Wall", "imgs/hall/house_wall.png", (320, 440)),
             panel("Panel_Game", (0, 0), (640, 960), children=rooms + marks),
             img("Img_Night", "imgs/hall/night.png", (320, 480), opacity=0, z=20),
             panel("Panel_Touch", (0, 0), (640, 960), z=30, children=panels),
         ]),
-        img("Img_House", "imgs/hall/house_roof.png", (320, 790)),
+        img("Img_House", "imgs/hall/house_roof.png", (320, 770)),
     ])
     tracks = {
-        "Img_Night": {"opacity": [key(0, 0), key(119, 0), key(120, 170), key(239, 170),
-                                  key(240, 0, "sineIn"), key(299, 170), key(300, 170, "sineOut"), key(359, 0)]},
-        "Img_Sun": {"position": [key(0, [540, 850], "sineInOut"), key(60, [540, 862], "sineInOut"), key(119, [540, 850]),
-                                 key(120, [540, 700]), key(239, [540, 700]),
-                                 key(240, [540, 850], "sineIn"), key(299, [540, 700]),
-                                 key(300, [540, 700], "sineOut"), key(359, [540, 850])],
+        "Img_Night": {"opacity": [key(0, 0), key(119, 0), key(120, 150), key(239, 150),
+                                  key(240, 0, "sineIn"), key(299, 150), key(300, 150, "sineOut"), key(359, 0)]},
+        "Img_Sun": {"position": [key(0, [250, 895], "sineInOut"), key(60, [250, 905], "sineInOut"), key(119, [250, 895]),
+                                 key(120, [250, 840]), key(239, [250, 840]),
+                                 key(240, [250, 895], "sineIn"), key(299, [250, 840]),
+                                 key(300, [250, 840], "sineOut"), key(359, [250, 895])],
                     "visible": [key(0, True), key(120, False), key(240, True), key(299, False), key(300, True)]},
         "Img_Moon": {"opacity": [key(0, 0), key(120, 255), key(239, 255), key(240, 0, "sineIn"), key(299, 255),
                                  key(300, 255, "sineOut"), key(359, 0)],
@@ -157,19 +157,19 @@ def navmenu():
     game_menu = panel("Panel_GameMenu", (0, 0), (640, 960), children=[
         btn("Btn_Back", "imgs/menu/btn_back.png", (60, 900)),
     ])
-    ad = panel("Panel_AdLayout", (0, 540), (130, 250), children=[
-        panel("Panel_AdBlock", (0, 120), (130, 130), touch=True, bgColor=[255, 255, 255], bgOpacity=0),
-        img("Img_MiniGame", "imgs/menu/btn_minigame.png", (65, 55), touch=True),
+    ad = panel("Panel_AdLayout", (10, 5), (270, 140), children=[
+        img("Img_MiniGame", "imgs/menu/btn_minigame.png", (60, 70), touch=True),
+        panel("Panel_AdBlock", (135, 5), (130, 130), touch=True, bgColor=[255, 255, 255], bgOpacity=0),
     ])
     root = node("Node", "Root", size=[640, 960], children=[
         game_menu, hall_menu, ad,
-        img("Img_AdPos2", "imgs/menu/ad_pos.png", (575, 300), visible=False),
-        img("Img_VideoAd", "imgs/menu/btn_video.png", (575, 660), touch=True),
-        img("Img_VideoReward", "imgs/menu/btn_video_reward.png", (575, 540), touch=True),
+        img("Img_AdPos2", "imgs/menu/ad_pos.png", (360, 5), visible=False),
+        img("Img_VideoAd", "imgs/menu/btn_video.png", (575, 75), touch=True),
+        img("Img_VideoReward", "imgs/menu/btn_video_reward.png", (465, 75), touch=True),
         img("Img_Calendar", "imgs/menu/calendar.png", (430, 895), children=[
             text("Txt_Day", "1", (55, 42), 44, (200, 40, 40))]),
         img("Img_Gold", "imgs/menu/gold.png", (555, 900), touch=True, children=[
-            node("TextBMFont", "Fnt_Gold", (95, 30), text="0", file="fonts/gold.fnt")]),
+            node("TextBMFont", "Fnt_Gold", (95, 30), text="0", file="fonts/gold.fnt", color=[150, 80, 0])]),
     ])
     tracks = {"Img_Calendar": {"rotation": [key(0, 0, "sineInOut"), key(30, -6, "sineInOut"), key(60, 6, "sineInOut"),
                                             key(90, 0), key(180, 0)]}}

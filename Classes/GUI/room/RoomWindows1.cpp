@@ -1,6 +1,7 @@
 #include "GUI/room/RoomWindows1.h"
 
 #include "GUI/WindowMakers.h"
+#include "GUI/reward/LotteryForm.h"
 #include "GUI/room/ParlourForm.h"
 
 namespace {
@@ -30,4 +31,9 @@ void installRoomWindows1() {
         if (id == WINDOW_ID_PARLOUR) return true;
         return previousHas ? previousHas(id) : false;
     };
+    // The rooms end with the lottery; a lottery hook set before keeps its place.
+    if (!RoomHooks::makeLottery)
+        RoomHooks::makeLottery = [](int moduleId, std::function<void(engine::Ref*)> onClose) -> engine::Node* {
+            return LotteryForm::create(moduleId, std::move(onClose));
+        };
 }

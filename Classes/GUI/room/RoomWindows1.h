@@ -1,4 +1,4 @@
-// Installs the window makers of the parlour.
+// Installs the window maker of the parlour and, when none is set yet, the rooms' lottery hook.
 #pragma once
 
 void installRoomWindows1();

@@ -55,6 +55,11 @@ private:
     std::string _path;
 };
 
+// How many of `count` RGBA pixels (4 bytes each, alpha last) have an alpha above 0.
+size_t countCoveredPixels(const uint8_t* rgba, size_t count);
+// Copies `count` RGBA pixels into `out` (resized to fit) and counts them as countCoveredPixels does.
+size_t copyAndCountCovered(const uint8_t* rgba, size_t count, std::vector<uint8_t>& out);
+
 // Colour of one pixel of a picture file at a point of the picture's own space (design units,
 // origin at the lower-left corner, y up; one unit per pixel). Straight alpha; transparent outside
 // the picture or when the file cannot be read. The last picture read is kept for repeated calls.

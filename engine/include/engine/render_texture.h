@@ -39,8 +39,9 @@ public:
     // Fills the whole texture with a colour (0..1 straight alpha).
     void clear(float r, float g, float b, float a);
 
-    // The pixels, premultiplied RGBA bytes, rows top to bottom (width * 4 bytes a row).
-    void readPixels(std::vector<uint8_t>& out) const;
+    // The pixels, premultiplied RGBA bytes, rows top to bottom (width * 4 bytes a row). Returns
+    // how many of them have an alpha above 0, counted in the same pass.
+    size_t readPixels(std::vector<uint8_t>& out) const;
     // The pixels as a new picture with straight alpha (the caller releases it).
     Image* newImage() const;
 

@@ -12,6 +12,11 @@
 //
 // Sampling: bilinear between the four nearest texels (clamped to the frame's rectangle, so sheet
 // neighbours never bleed in) for anti-aliased textures, the nearest texel for aliased ones.
+//
+// Showing frames: make one Renderer, call matchDirector() (again after a frame size change) and
+// Director::setRenderer(&renderer); after every tick (Director::setAfterFrameHook) getPixels() and
+// getPitch() hold the frame (SDL_PIXELFORMAT_RGBA32, opaque). saveScreenshot() writes the running
+// scene to a file with or without a renderer on the director.
 #pragma once
 #include <cstdint>
 #include <string>

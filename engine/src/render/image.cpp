@@ -1,6 +1,7 @@
 #include "engine/image.h"
 
 #include <png.h>
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
@@ -321,6 +322,42 @@ bool Image::saveToJPEG(const std::string& path, int quality) const {
     ok = (fclose(f) == 0) && ok;
     if (!ok) systemLog("render", "cannot write \"%s\"", path.c_str());
     return ok;
+}
+
+namespace {
+
+// Counts the covered pixels of rgba[0..count), copying them to `out` when it is not null.
+size_t countCovered(const uint8_t* rgba, size_t count, uint8_t* out) {
+    size_t clear = 0, i = 0;
+#if defined(__SSE2__)
+    // Transparent pixels, four at a time: 32-bit lanes whose top byte is 0 compare equal to 0.
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 4 <= count) {
+        // Each lane counts at most 2^20 blocks before it is folded in.
+        __m128i acc = zero;
+        const size_t end = std::min(count & ~(size_t)3, i + ((size_t)1 << 22));
+        for (; i < end; i += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * 4));
+            if (out) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), p);
+            acc = _mm_sub_epi32(acc, _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), zero));
+        }
+        uint32_t lanes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), acc);
+        clear += (size_t)lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    }
+#endif
+    if (out && i < count) memcpy(out + i * 4, rgba + i * 4, (count - i) * 4);
+    for (; i < count; ++i) clear += rgba[i * 4 + 3] == 0;
+    return count - clear;
+}
+
+}  // namespace
+
+size_t countCoveredPixels(const uint8_t* rgba, size_t count) { return rgba ? countCovered(rgba, count, nullptr) : 0; }
+
+size_t copyAndCountCovered(const uint8_t* rgba, size_t count, std::vector<uint8_t>& out) {
+    out.resize(rgba ? count * 4 : 0);
+    return rgba ? countCovered(rgba, count, out.data()) : 0;
 }
 
 Color4B getPictureColorAt(const std::string& file, const Vec2& point) {

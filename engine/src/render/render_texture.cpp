@@ -81,10 +81,9 @@ void RenderTexture::drawNode(Node* node) {
     if (Node* p = node->getParent()) node->visit(nullptr, p->getNodeToWorldTransform(), true);
 }
 
-void RenderTexture::readPixels(std::vector<uint8_t>& out) const {
-    const size_t n = (size_t)_texture->getPixelsWide() * _texture->getPixelsHigh() * 4;
-    out.resize(n);
-    memcpy(out.data(), _texture->getPixels(), n);
+size_t RenderTexture::readPixels(std::vector<uint8_t>& out) const {
+    return copyAndCountCovered(reinterpret_cast<const uint8_t*>(static_cast<const Texture*>(_texture)->getPixels()),
+                               (size_t)_texture->getPixelsWide() * _texture->getPixelsHigh(), out);
 }
 
 Image* RenderTexture::newImage() const {

@@ -117,8 +117,41 @@ inline uint32_t addSaturate(uint32_t s, uint32_t d) {
 
 // --- targets, captures and draw jobs ---
 
+namespace {
+
+// A rectangle of pixels [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    void add(int y, int xa, int xb) {
+        if (empty()) {
+            *this = {xa, y, xb, y + 1};
+            return;
+        }
+        x0 = std::min(x0, xa), x1 = std::max(x1, xb), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    }
+    static PixelBox unite(const PixelBox& a, const PixelBox& b) {
+        if (a.empty()) return b;
+        if (b.empty()) return a;
+        return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    }
+};
+
+// One level of clipping: inside `box` the mask says which pixels pass; outside it every pixel
+// passes or none does (`outside`).
+struct Clip {
+    std::vector<uint8_t> bits;
+    PixelBox box;
+    uint8_t outside = 0;
+};
+
+}  // namespace
+
+// Pixels marked while a stencil draws; only `box` can hold marks.
 struct Renderer::Capture {
     std::vector<uint8_t> bits;
+    PixelBox box;
     uint32_t threshold = 0;
     bool all = false;
 };
@@ -128,8 +161,27 @@ struct Renderer::Target {
     int w = 0, h = 0;
     Affine view;  // world -> pixels (y down)
     Texture* texture = nullptr;
-    std::vector<std::vector<uint8_t>> clips;  // each the combined mask of its level
+    std::vector<Clip> clips;  // each the combined clip of its level
     std::vector<Capture> captures;
+    std::vector<std::vector<uint8_t>> spare;  // w x h buffers, all zero
+
+    std::vector<uint8_t> takeBuffer() {
+        if (spare.empty()) return std::vector<uint8_t>((size_t)w * h, 0);
+        std::vector<uint8_t> b = std::move(spare.back());
+        spare.pop_back();
+        return b;
+    }
+    // Zeroes what a buffer may hold (within `box`) and keeps it for the next stencil.
+    void giveBack(std::vector<uint8_t>&& b, const PixelBox& box) {
+        if (b.size() != (size_t)w * h) return;
+        if (!box.empty())
+            for (int y = box.y0; y < box.y1; ++y) memset(b.data() + (size_t)y * w + box.x0, 0, (size_t)(box.x1 - box.x0));
+        spare.push_back(std::move(b));
+    }
+    void dropClips() {
+        clips.clear();
+        captures.clear();
+    }
 };
 
 struct SpanJob {
@@ -159,10 +211,11 @@ inline int64_t floorDiv(int64_t num, int64_t den) {
     return (r != 0 && ((r < 0) != (den < 0))) ? q - 1 : q;
 }
 
-// Narrows [first, last) to the steps i whose position P + i * dP (16.16) lies in [lo, hi).
+// Narrows [first, last) to the steps i whose position P + i * dP (16.16) lies in [lo, hi); the
+// result may come out empty with first beyond last.
 void narrowSteps(int64_t P, int64_t dP, int64_t lo, int64_t hi, int64_t& first, int64_t& last) {
     if (dP == 0) {
-        if (P < lo || P >= hi) last = first;
+        if (P < lo || P >= hi) last = std::min(last, first);
         return;
     }
     int64_t a, b;  // a <= i < b
@@ -218,7 +271,8 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
         int64_t a = 0, b = n;
         narrowSteps(U, dU, (int64_t)rx0 << 16, (int64_t)(rxm + 1) << 16, a, b);
         narrowSteps(V, dV, (int64_t)ry0 << 16, (int64_t)(rym + 1) << 16, a, b);
-        if (b < a) b = a;
+        a = std::min<int64_t>(a, n);
+        b = std::clamp<int64_t>(b, a, n);
         int i = 0;
         for (; i < a; ++i) out[i] = nearestClamped(U + dU * i, V + dV * i);
         if (dV == 0 && i < b) {
@@ -250,14 +304,44 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
     int64_t a = 0, b = n;
     narrowSteps(U, dU, (int64_t)rx0 << 16, (int64_t)rxm << 16, a, b);
     narrowSteps(V, dV, (int64_t)ry0 << 16, (int64_t)rym << 16, a, b);
-    if (b < a) b = a;
+    a = std::min<int64_t>(a, n);
+    b = std::clamp<int64_t>(b, a, n);
     int i = 0;
     for (; i < a; ++i) out[i] = bilinearClamped(U + dU * i, V + dV * i);
     {
         int64_t u = U + dU * i, v = V + dV * i;
 #if defined(__SSE2__)
-        // The same sums as mix4, in 16-bit lanes.
+        // The same sums as mix4, in 16-bit lanes: weights [w00 x4, w01 x4] and [w10 x4, w11 x4].
         const __m128i zero = _mm_setzero_si128();
+        auto weights = [](int64_t pu, int64_t pv, __m128i& top, __m128i& bottom) {
+            const uint32_t fx = (uint32_t)(pu >> 8) & 0xFF, fy = (uint32_t)(pv >> 8) & 0xFF;
+            const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+            const __m128i a = _mm_cvtsi32_si128((int)(w00 | (w01 << 16)));
+            const __m128i c = _mm_cvtsi32_si128((int)(w10 | (w11 << 16)));
+            const __m128i a2 = _mm_unpacklo_epi16(a, a), c2 = _mm_unpacklo_epi16(c, c);
+            top = _mm_unpacklo_epi32(a2, a2);
+            bottom = _mm_unpacklo_epi32(c2, c2);
+        };
+        // Two pixels at a time.
+        for (; i + 2 <= b; i += 2, u += 2 * dU, v += 2 * dV) {
+            const int64_t u1 = u + dU, v1 = v + dV;
+            const uint32_t* p0 = tex + (size_t)(v >> 16) * stride + (size_t)(u >> 16);
+            const uint32_t* p1 = tex + (size_t)(v1 >> 16) * stride + (size_t)(u1 >> 16);
+            const __m128i top = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
+            const __m128i bot = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + stride)),
+                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1 + stride)));
+            __m128i ta, tb, ua, ub;
+            weights(u, v, ta, tb);
+            weights(u1, v1, ua, ub);
+            const __m128i s0 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), ta),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(bot, zero), tb));
+            const __m128i s1 = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(top, zero), ua),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(bot, zero), ub));
+            __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(s0, s1), _mm_unpackhi_epi64(s0, s1));
+            sum = _mm_srli_epi16(sum, 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, sum));
+        }
         for (; i < b; ++i, u += dU, v += dV) {
             const uint32_t* p = tex + (size_t)(v >> 16) * stride + (size_t)(u >> 16);
             const uint32_t fx = (uint32_t)(u >> 8) & 0xFF, fy = (uint32_t)(v >> 8) & 0xFF;
@@ -477,8 +561,8 @@ void Renderer::setFrame(int width, int height, float scaleX, float scaleY) {
     s.w = _width;
     s.h = _height;
     s.view = Affine(scaleX, 0, 0, -scaleY, 0, _height);
-    s.clips.clear();
-    s.captures.clear();
+    s.dropClips();
+    s.spare.clear();
 }
 
 void Renderer::matchDirector() {
@@ -489,8 +573,7 @@ void Renderer::matchDirector() {
 
 void Renderer::beginFrame(const Color4B& color) {
     while (_targets.size() > 1) popTarget();
-    _targets[0]->clips.clear();
-    _targets[0]->captures.clear();
+    _targets[0]->dropClips();
     std::fill(_frame.begin(), _frame.end(), pixel::premultiply(color));
     _pixelsTouched = 0;
 }
@@ -499,8 +582,7 @@ void Renderer::endFrame() {
     if (_targets.size() > 1 || !_targets[0]->clips.empty() || !_targets[0]->captures.empty()) {
         systemLog("render", "frame ended with an open render target or clip; closing it");
         while (_targets.size() > 1) popTarget();
-        _targets[0]->clips.clear();
-        _targets[0]->captures.clear();
+        _targets[0]->dropClips();
     }
 }
 
@@ -576,7 +658,7 @@ void Renderer::clear(const Color4B& color) {
 void Renderer::beginStencil(float alphaThreshold) {
     Target& t = top();
     Capture c;
-    c.bits.assign((size_t)t.w * t.h, 0);
+    c.bits = t.takeBuffer();
     c.all = !(alphaThreshold < 1.0f);
     float th = std::max(0.0f, alphaThreshold) * 255.0f;
     c.threshold = c.all ? 255 : (uint32_t)std::floor(th);
@@ -589,14 +671,32 @@ void Renderer::endStencil(bool inverted) {
         systemLog("render", "endStencil without beginStencil");
         return;
     }
-    std::vector<uint8_t> mask = std::move(t.captures.back().bits);
+    Capture cap = std::move(t.captures.back());
     t.captures.pop_back();
-    const uint8_t* outer = t.clips.empty() ? nullptr : t.clips.back().data();
-    for (size_t i = 0, n = mask.size(); i < n; ++i) {
-        uint8_t m = inverted ? (uint8_t)(mask[i] ^ 1) : mask[i];
-        mask[i] = outer ? (uint8_t)(m & outer[i]) : m;
+    const Clip* outer = t.clips.empty() ? nullptr : &t.clips.back();
+    Clip c;
+    c.bits = t.takeBuffer();
+    if (!inverted) {
+        // Nothing passes where the stencil marked nothing.
+        c.box = cap.box;
+        c.outside = 0;
+    } else {
+        // Unmarked pixels pass as far as the outer clip lets them.
+        c.box = outer ? PixelBox::unite(cap.box, outer->box) : cap.box;
+        c.outside = outer ? outer->outside : 1;
     }
-    t.clips.push_back(std::move(mask));
+    const size_t w = (size_t)t.w;
+    for (int y = c.box.y0; y < c.box.y1; ++y) {
+        for (int x = c.box.x0; x < c.box.x1; ++x) {
+            const size_t i = (size_t)y * w + (size_t)x;
+            uint8_t m = cap.bits[i];
+            if (inverted) m ^= 1;
+            if (outer) m &= outer->box.contains(x, y) ? outer->bits[i] : outer->outside;
+            c.bits[i] = m;
+        }
+    }
+    t.giveBack(std::move(cap.bits), cap.box);
+    t.clips.push_back(std::move(c));
 }
 
 void Renderer::endClip() {
@@ -605,7 +705,9 @@ void Renderer::endClip() {
         systemLog("render", "endClip without a clip");
         return;
     }
+    Clip c = std::move(t.clips.back());
     t.clips.pop_back();
+    t.giveBack(std::move(c.bits), c.box);
 }
 
 void Renderer::fillSpans(const SpanJob& job) {
@@ -613,7 +715,7 @@ void Renderer::fillSpans(const SpanJob& job) {
     if (!t.px || t.w <= 0 || t.h <= 0) return;
     if (_rowBuffer.size() < (size_t)t.w) _rowBuffer.resize((size_t)t.w);
     uint32_t* buf = _rowBuffer.data();
-    const uint8_t* clip = t.clips.empty() ? nullptr : t.clips.back().data();
+    const Clip* clip = t.clips.empty() ? nullptr : &t.clips.back();
     Capture* cap = t.captures.empty() ? nullptr : &t.captures.back();
     const int w = t.w;
     uint64_t touched = 0;
@@ -625,6 +727,7 @@ void Renderer::fillSpans(const SpanJob& job) {
         touched += (uint64_t)n;
         if (cap) {
             uint8_t* bits = cap->bits.data() + (size_t)y * w + x0;
+            cap->box.add(y, x0, x1);
             if (cap->all) {
                 memset(bits, 1, (size_t)n);
                 return;
@@ -658,14 +761,22 @@ void Renderer::fillSpans(const SpanJob& job) {
             run(y, x0, x1);
             return;
         }
-        const uint8_t* m = clip + (size_t)y * w;
-        int x = x0;
-        while (x < x1) {
-            while (x < x1 && !m[x]) ++x;
+        const PixelBox& box = clip->box;
+        const int a = std::max(x0, box.x0), b = std::min(x1, box.x1);
+        if (y < box.y0 || y >= box.y1 || a >= b) {
+            if (clip->outside) run(y, x0, x1);
+            return;
+        }
+        if (clip->outside && x0 < a) run(y, x0, a);
+        const uint8_t* m = clip->bits.data() + (size_t)y * w;
+        int x = a;
+        while (x < b) {
+            while (x < b && !m[x]) ++x;
             int s = x;
-            while (x < x1 && m[x]) ++x;
+            while (x < b && m[x]) ++x;
             if (x > s) run(y, s, x);
         }
+        if (clip->outside && b < x1) run(y, b, x1);
     });
     _pixelsTouched += touched;
 }

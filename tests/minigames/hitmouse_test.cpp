@@ -1,0 +1,231 @@
+// Whack-a-mouse: countdown, clock, lanes, waves, strikes, escapes, and a game played to its end.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "minigame/MiniHitMouseScene.h"
+#include "minigame_fixture.h"
+
+using namespace engine;
+using namespace minigame_tests;
+
+namespace {
+
+class HitMouse : public MiniGameTest {
+protected:
+    void start() {
+        startGame(0);
+        game = running<MiniHitMouseScene>();
+        ASSERT_NE(game, nullptr);
+    }
+    std::vector<Mouse*> mice() const {
+        std::vector<Mouse*> out;
+        for (const auto& n : game->getPauseList())
+            if (auto* m = dynamic_cast<Mouse*>(n.get())) out.push_back(m);
+        return out;
+    }
+    static bool overlaps(const Rect& a, const Rect& b) {
+        return a.getMinX() <= b.getMaxX() && b.getMinX() <= a.getMaxX() && a.getMinY() <= b.getMaxY() &&
+               b.getMinY() <= a.getMaxY();
+    }
+    // Strikes every running mouse that stands in its lane's zone; returns false once the game is over.
+    bool playFrame() {
+        for (Mouse* m : mice()) {
+            if (m->getState() != MOUSESTATE_RUN) continue;
+            for (int k = 0; k < 4; ++k) {
+                if (overlaps(m->collisionRect(), game->getStrikeZone(k)) &&
+                    m->getPositionX() >= game->getLaneEdge(k) && m->getPositionX() < game->getLaneEdge(k + 1)) {
+                    driver.tap(Vec2(game->getLaneCentre(k), 300));
+                    return game->getState() != MiniBaseLayer::STATE_OVER;
+                }
+            }
+        }
+        driver.frames(1);
+        return game->getState() != MiniBaseLayer::STATE_OVER;
+    }
+    MiniHitMouseScene* game = nullptr;
+};
+
+TEST_F(HitMouse, CountdownThenTheClockAndTheFirstWave) {
+    start();
+    EXPECT_EQ(driver.find<ui::TextAtlas>("Label_Time")->getString(), "2:00");
+    EXPECT_EQ(driver.find<ui::TextAtlas>("Label_Target")->getString(), "40");
+    EXPECT_EQ(audio().currentMusic(), "Minigames/Sound/mousebg.ogg") << "the countdown's first step starts the music";
+    driver.advance(2.3);
+    EXPECT_EQ(effectCount("Minigames/Sound/321.ogg"), 3u);
+    EXPECT_EQ(effectCount("Minigames/Sound/go.ogg"), 1u);
+    EXPECT_TRUE(mice().empty());
+    EXPECT_EQ(game->getSecondsLeft(), 120);
+    driver.advance(0.15);
+    EXPECT_EQ(game->getCountdownStep(), 4);
+    EXPECT_EQ(mice().size(), 1u) << "the first wave starts with the clock";
+    driver.advance(1.0);
+    EXPECT_EQ(game->getSecondsLeft(), 119);
+    EXPECT_EQ(driver.find<ui::TextAtlas>("Label_Time")->getString(), "1:59");
+}
+
+TEST_F(HitMouse, TapsPickTheLaneByTheBoardsEdges) {
+    start();
+    driver.advance(1.0);
+    const float e0 = game->getLaneEdge(0), e1 = game->getLaneEdge(1), e4 = game->getLaneEdge(4);
+    const float w = game->getLaneWidth();
+    EXPECT_FLOAT_EQ(w, 140);
+    EXPECT_FLOAT_EQ(game->getStrikeZone(2).origin.y, 540);
+    const std::pair<float, int> cases[] = {{e0 - 1, -1}, {e0, 0}, {e1 - 0.5f, 0}, {e1, 1},
+                                           {e0 + 2.5f * w, 2}, {e4, 3}, {e4 + 1, 3}};
+    int expectedLane = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const bool inside = c.first >= e0 && c.first <= e4;
+        if (inside) expectedLane = c.second;
+        game->getHammer()->getAnimation()->playWithIndex(1);
+        driver.tap(Vec2(c.first, 300));
+        EXPECT_EQ(game->getHammerLane(), expectedLane);
+        EXPECT_EQ(game->getHammer()->getAnimation()->getCurrentMovementIndex(), inside ? 0 : 1)
+            << "a tap off the board brings no strike";
+        if (inside) EXPECT_FLOAT_EQ(game->getHammer()->getPositionX(), game->getLaneCentre(expectedLane));
+    }
+    EXPECT_EQ(effectCount("Minigames/Sound/hit1.ogg") + effectCount("Minigames/Sound/hit4.ogg"), 0u)
+        << "no running mouse: no miss sound";
+}
+
+TEST_F(HitMouse, WavesBringSlowMiceFirstThenOneOrTwoInDistinctLanes) {
+    start();
+    driver.advance(2.45);
+    std::vector<std::pair<int, int>> seen;  // wave counter when made, kind
+    std::set<Mouse*> known;
+    std::vector<RefPtr<Mouse>> keep;  // so that no new mouse takes an old one's address
+    std::map<int, std::vector<float>> lanesByWave;
+    for (int f = 0; f < 60 * 60 && game->getWaveCounter() <= 12; ++f) {
+        for (Mouse* m : mice()) {
+            if (known.insert(m).second) {
+                keep.emplace_back(m);
+                seen.push_back({game->getWaveCounter() - 1, m->getMouse()});
+                lanesByWave[game->getWaveCounter() - 1].push_back(m->getPositionX());
+            }
+        }
+        driver.frames(1);
+    }
+    ASSERT_GE(seen.size(), 12u);
+    for (const auto& s : seen)
+        if (s.first < 4) EXPECT_EQ(s.second, MOUSE_SLOW) << "wave " << s.first;
+    for (const auto& w : lanesByWave) {
+        const bool mayBeTwo = w.first >= 4 && w.first % 4 == 0;
+        EXPECT_LE(w.second.size(), mayBeTwo ? 2u : 1u) << "wave " << w.first;
+        if (w.second.size() == 2) EXPECT_NE(w.second[0], w.second[1]) << "two mice never share a lane";
+    }
+}
+
+TEST_F(HitMouse, AStrikeInTheZonePaysStarsAndMissesSoundPerRunningMouse) {
+    start();
+    driver.advance(2.45);
+    ASSERT_EQ(mice().size(), 1u);
+    Mouse* m = mice().front();
+    int lane = 0;
+    while (m->getPositionX() >= game->getLaneEdge(lane + 1)) ++lane;
+    const int other = (lane + 2) % 4;
+    driver.tap(Vec2(game->getLaneCentre(other), 100));
+    EXPECT_EQ(effectCount("Minigames/Sound/hit" + std::to_string(other + 1) + ".ogg"), 1u);
+    while (!overlaps(m->collisionRect(), game->getStrikeZone(lane))) driver.frames(1);
+    RefPtr<Mouse> keep(m);
+    driver.tap(Vec2(game->getLaneCentre(lane), 100));
+    EXPECT_EQ(m->getState(), MOUSESTATE_HIT);
+    EXPECT_EQ(effectCount("Minigames/Sound/hitmouse.ogg"), 1u);
+    EXPECT_EQ(effectCount("Minigames/Sound/coin2.ogg"), 1u);
+    driver.advance(1.2);
+    EXPECT_EQ(game->getScore(), 1) << "a slow mouse pays one star when its star lands";
+    EXPECT_EQ(driver.find<ui::TextAtlas>("Label_Coin")->getString(), "1");
+    EXPECT_EQ(m->getParent(), nullptr) << "removed when its die movement completes";
+    const auto left = mice();
+    EXPECT_EQ(std::find(left.begin(), left.end(), m), left.end());
+}
+
+TEST_F(HitMouse, AnEscapedMouseCostsSecondsWhenItsBadgeLands) {
+    start();
+    driver.advance(2.45);
+    ASSERT_EQ(mice().size(), 1u);
+    RefPtr<Mouse> first(mice().front());
+    driver.advance(5.9);
+    EXPECT_NE(first->getParent(), nullptr);
+    driver.advance(0.15);
+    EXPECT_EQ(first->getParent(), nullptr) << "the slow mouse ran out after 6 s";
+    EXPECT_EQ(effectCount("Minigames/Sound/escape.ogg"), 1u);
+    const int before = game->getSecondsLeft();
+    driver.advance(1.15);
+    EXPECT_EQ(game->getSecondsLeft(), before - 1 - 2);
+    EXPECT_EQ(effectCount("Minigames/Sound/decreasetime.ogg"), 1u);
+}
+
+TEST_F(HitMouse, RestartBuildsAFreshGame) {
+    start();
+    driver.advance(10);
+    driver.back();
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tap("Button_Restart"));
+    driver.frames(1);
+    auto* fresh = running<MiniHitMouseScene>();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, game);
+    EXPECT_EQ(fresh->getSecondsLeft(), 120);
+    EXPECT_EQ(fresh->getScore(), 0);
+    EXPECT_EQ(fresh->getCountdownStep(), 0);
+    driver.frames(1);
+    EXPECT_EQ(audio().currentMusic(), "Minigames/Sound/mousebg.ogg") << "the new countdown starts the music again";
+}
+
+TEST_F(HitMouse, PlayedToItsEndWithStrikesReachesTheTargetAndLeavesWithSuccess) {
+    start();
+    while (playFrame()) {
+    }
+    EXPECT_EQ(game->getSecondsLeft(), 0);
+    EXPECT_GE(game->getScore(), 40);
+    EXPECT_TRUE(driver.find("Img_Success_Title")->isVisible());
+    driver.advance(1.3);
+    ASSERT_TRUE(driver.tap("Button_Quit"));
+    EXPECT_EQ(results, std::vector<int>{MINI_GAME_RESULT_SUCCESS});
+    driver.frames(2);
+    EXPECT_EQ(Director::getInstance().getRunningScene(), launcher);
+    EXPECT_EQ(SpriteFrameCache::getInstance().findSpriteFrame("ani_suzi_5s.png"), nullptr);
+    EXPECT_FALSE(ArmatureDataManager::getInstance().hasArmature("HitMouseAni"));
+    driver.back();
+    EXPECT_EQ(results.size(), 1u);
+}
+
+TEST_F(HitMouse, LeftAloneTheMiceEscapeAndTheGameEndsBelowTheTarget) {
+    start();
+    driver.advance(125);
+    EXPECT_EQ(game->getState(), MiniBaseLayer::STATE_OVER);
+    EXPECT_EQ(game->getScore(), 0);
+    EXPECT_TRUE(driver.find("Img_Fail_Title")->isVisible());
+    EXPECT_LT(game->getWaveCounter(), 30) << "escapes shortened the clock";
+    driver.advance(1.3);
+    ASSERT_TRUE(driver.tap("Button_Quit"));
+    driver.advance(3.1);
+    EXPECT_NE(running<MiniGame>(), nullptr);
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(HitMouse, TheSameSeedPlaysTheSameGame) {
+    auto record = [this](uint32_t seed) {
+        seedRandom(seed);
+        start();
+        std::vector<std::string> log;
+        std::set<Mouse*> known;
+        std::vector<RefPtr<Mouse>> keep;
+        for (int f = 0; f < 60 * 45; ++f) {
+            for (Mouse* m : mice())
+                if (known.insert(m).second && (keep.emplace_back(m), true))
+                    log.push_back(std::to_string(m->getMouse()) + "@" + std::to_string((int)m->getPositionX()));
+            driver.frames(1);
+        }
+        Director::getInstance().popScene();
+        driver.frames(2);
+        return log;
+    };
+    const auto a = record(7);
+    const auto b = record(7);
+    EXPECT_GE(a.size(), 10u);
+    EXPECT_EQ(a, b);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The lottery at a room's end: the girl's intro, the taps it waits for, the prizes paid at the box's
+// "OnHit" and what is saved.
+#include <algorithm>
+#include <climits>
+
+#include "GUI/reward/LotteryForm.h"
+#include "rewards/rewards1_fixture.h"
+
+using namespace engine;
+
+namespace {
+const char* const kRefresh = "ENotify_Refresh";
+
+bool partWon(const std::string& toyKey, int part) {
+    return KeyValueStore::getInstance().getBoolForKey(toyKey + "_" + std::to_string(part), false);
+}
+void winPart(const std::string& toyKey, int part) {
+    KeyValueStore::getInstance().setBoolForKey(toyKey + "_" + std::to_string(part), true);
+}
+}  // namespace
+
+class LotteryTest : public Rewards1Test {
+protected:
+    void SetUp() override {
+        Rewards1Test::SetUp();
+        scene = startScene();
+        countPosts(kRefresh);
+    }
+    LotteryForm* open(int module) {
+        LotteryForm* l = LotteryForm::create(module, [this](Ref* sender) { callbacks.push_back(sender); });
+        scene->addChild(l);
+        return l;
+    }
+    ui::Widget* clickPanel() const { return widget("Panel_Click"); }
+    ui::Widget* gamePanel() const { return widget("Panel_Game"); }
+    // Waits for the first tap surface, taps it, and waits for the prizes; returns the time of "OnHit".
+    double playToPrizes(LotteryForm* l) {
+        EXPECT_TRUE(advanceUntil([&] { return clickPanel()->isTouchEnabled(); }, 6.0));
+        EXPECT_TRUE(driver.tap(Vec2(320, 480)));
+        EXPECT_TRUE(advanceUntil([&] { return l->getPrize() != -1; }, 4.0));
+        return Clock::now();
+    }
+    Scene* scene = nullptr;
+    std::vector<Ref*> callbacks;
+};
+
+TEST_F(LotteryTest, WholeRoadWithAToyPartOnTheRealClock) {
+    setCoins(7);
+    const double t0 = Clock::now();
+    LotteryForm* l = open(1);
+    EXPECT_EQ(saved(SAVE_ID_MODULE_SALOON_FINISH), 1) << "the module is finished when the lottery is built";
+    EXPECT_EQ(coins(), 7);
+    EXPECT_TRUE(shown("Panel_Role"));
+    EXPECT_FALSE(shown("Panel_Game"));
+    ASSERT_NE(l->getGirl(), nullptr);
+
+    // The girl walks in 0.5 s, cheers, talks, and asks for a tap.
+    driver.advance(0.6);
+    EXPECT_NEAR(l->getGirl()->getPositionX(), find("Img_Dot_Role_2")->getPositionX(), 0.01);
+    ASSERT_TRUE(advanceUntil([&] { return played(1207) == 1; }, 5.0));
+    const double talkEnd = playTimes(1207)[0];
+    EXPECT_NEAR(talkEnd - t0, 0.5 + 1.0 + 1.9, 0.05) << "arrival, cheer, dialogue up to its end event";
+    EXPECT_EQ(played(1204), 1);
+    int narrator = 0;
+    for (int id = 1208; id <= 1213; ++id) narrator += played(id);
+    EXPECT_EQ(narrator, 1);
+
+    // A tap before the tap surface turns on does nothing.
+    driver.advance(0.85);
+    driver.tap(Vec2(320, 480));
+    EXPECT_EQ(played(23), 0);
+    EXPECT_FALSE(clickPanel()->isTouchEnabled());
+    ASSERT_TRUE(advanceUntil([&] { return clickPanel()->isTouchEnabled(); }, 0.3));
+    EXPECT_NEAR(Clock::now() - talkEnd, 1.0, 0.02);
+
+    const double tap = Clock::now();
+    driver.tap(Vec2(320, 480));
+    EXPECT_EQ(played(23), 1);
+    ASSERT_TRUE(advanceUntil([&] { return played(500) == 1; }, 1.5));
+    EXPECT_NEAR(playTimes(500)[0] - tap, 1.0, 0.03) << "the girl waits 0.5 s and runs 0.5 s";
+    EXPECT_EQ(l->getGirl(), nullptr);
+    EXPECT_TRUE(shown("Panel_Game"));
+    EXPECT_FALSE(shown("Panel_Role"));
+
+    // "OnHit": coins, the first toy part and a refresh, all at once.
+    ASSERT_TRUE(advanceUntil([&] { return posts(kRefresh) == 1; }, 1.5));
+    const double hit = Clock::now();
+    EXPECT_NEAR(hit - playTimes(500)[0], 1.0, 0.03);
+    EXPECT_GE(l->getPrize(), 20);
+    EXPECT_LE(l->getPrize(), 40);
+    EXPECT_EQ(coins(), 7 + l->getPrize());
+    EXPECT_EQ(l->getWonPart(), 0);
+    EXPECT_TRUE(partWon("TOY_TEDDY", 0));
+    EXPECT_FALSE(partWon("TOY_TEDDY", 1));
+    EXPECT_EQ(played(501), 2) << "coin and toy start together";
+    EXPECT_EQ(driver.find<ui::Text>("Image_Coin/Txt_Gold")->getString(), std::to_string(l->getPrize()));
+
+    // Touchable 3.0 s after "OnHit"; every tap then calls back.
+    driver.advance(2.9);
+    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(callbacks.empty());
+    ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 0.3));
+    EXPECT_NEAR(Clock::now() - hit, 3.0, 0.02);
+    driver.tap(Vec2(320, 480));
+    driver.tap(Vec2(100, 100));
+    ASSERT_EQ(callbacks.size(), 2u);
+    EXPECT_EQ(callbacks[0], l);
+    EXPECT_TRUE(l->getParent()) << "the lottery never removes itself";
+    EXPECT_EQ(posts(kRefresh), 1);
+    EXPECT_EQ(coins(), 7 + l->getPrize()) << "taps pay nothing more";
+}
+
+TEST_F(LotteryTest, TheFirstMissingPartIsWonAndBlinks) {
+    struct Case {
+        std::vector<int> before;
+        int won;  // -1: none left
+    } cases[] = {{{}, 0}, {{0}, 1}, {{0, 2}, 1}, {{1, 2}, 0}, {{0, 1, 2}, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.before));
+        for (int e = 0; e < 3; ++e) KeyValueStore::getInstance().setBoolForKey("TOY_TEDDY_" + std::to_string(e), false);
+        for (int e : c.before) winPart("TOY_TEDDY", e);
+        AudioEngine::getInstance().recording()->clearCalls();
+        callbacks.clear();
+        LotteryForm* l = open(1);
+        const double hit = playToPrizes(l);
+        EXPECT_EQ(l->getWonPart(), c.won);
+        for (int e = 0; e < 3; ++e) EXPECT_EQ(partWon("TOY_TEDDY", e), e == c.won || std::count(c.before.begin(), c.before.end(), e) > 0);
+        if (c.won >= 0) {
+            EXPECT_EQ(played(501), 2);
+            for (int n = 1; n <= 3; ++n) {
+                Node* part = find("Img_Toy_Teddy/Img_Part_" + std::to_string(n));
+                ASSERT_NE(part, nullptr);
+                EXPECT_EQ(part->getNumberOfRunningActions() > 0, n == c.won + 1) << "only the won part blinks";
+                if (n != c.won + 1) {
+                    EXPECT_FALSE(part->isVisible());
+                }
+            }
+        } else {
+            EXPECT_EQ(played(501), 0) << "only the coin, without its sound";
+        }
+        const double touchable = c.won >= 0 ? 3.0 : 1.0;
+        ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 3.5));
+        EXPECT_NEAR(Clock::now() - hit, touchable, 0.02);
+        driver.tap(Vec2(320, 480));
+        EXPECT_EQ(callbacks.size(), 1u);
+        l->removeFromParent();
+        driver.frames(1);
+    }
+}
+
+TEST_F(LotteryTest, TheSameRoomTwiceOnOneDayPaysTwiceAndWinsTheNextPart) {
+    setCoins(0);
+    LotteryForm* first = open(3);
+    playToPrizes(first);
+    const int afterFirst = coins();
+    EXPECT_EQ(afterFirst, first->getPrize());
+    first->removeFromParent();
+    SaveManage::getInstance()->setIntSave(SAVE_ID_MODULE_KITCHEN_FINISH, 0);
+    LotteryForm* second = open(3);
+    EXPECT_EQ(saved(SAVE_ID_MODULE_KITCHEN_FINISH), 1);
+    playToPrizes(second);
+    EXPECT_EQ(coins(), afterFirst + second->getPrize());
+    EXPECT_GE(second->getPrize(), 30);
+    EXPECT_LE(second->getPrize(), 50);
+    EXPECT_TRUE(partWon("TOY_ROBOT", 0));
+    EXPECT_TRUE(partWon("TOY_ROBOT", 1));
+    EXPECT_FALSE(partWon("TOY_ROBOT", 2));
+    EXPECT_EQ(posts(kRefresh), 2);
+}
+
+TEST_F(LotteryTest, PrizesStayInTheModuleRangeAndCoinsSaturate) {
+    setCoins(INT_MAX - 5);
+    for (int round = 0; round < 4; ++round) {
+        LotteryForm* l = open(6);
+        playToPrizes(l);
+        EXPECT_GE(l->getPrize(), 35);
+        EXPECT_LE(l->getPrize(), 55);
+        l->removeFromParent();
+    }
+    EXPECT_EQ(coins(), INT_MAX) << "a prize never wraps the coins round";
+}
+
+TEST_F(LotteryTest, AModuleIdWithoutARowShowsTenPaysNothingAndWritesNoOtherValue) {
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 3);
+    SaveManage::getInstance()->setIntSave(SAVE_ID_BOOL_IS_RATE_OK, 0);
+    setCoins(12);
+    testing_support::LogCapture log;
+    for (int module : {7, 8, 0}) {
+        SCOPED_TRACE(module);
+        LotteryForm* l = open(module);
+        const double hit = playToPrizes(l);
+        EXPECT_EQ(l->getPrize(), 10);
+        EXPECT_EQ(driver.find<ui::Text>("Image_Coin/Txt_Gold")->getString(), "10");
+        EXPECT_EQ(l->getWonPart(), -1);
+        ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 1.5));
+        EXPECT_NEAR(Clock::now() - hit, 1.0, 0.02);
+        l->removeFromParent();
+        driver.frames(1);
+    }
+    EXPECT_EQ(coins(), 12);
+    EXPECT_EQ(posts(kRefresh), 0);
+    // Module 7 would be the day counter's id, 8 the rate flag's, 0 the board-shown flag's.
+    EXPECT_EQ(saved(SAVE_ID_INT_GAME_DAYS), 3);
+    EXPECT_EQ(saved(SAVE_ID_BOOL_IS_RATE_OK), 0);
+    EXPECT_EQ(saved(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY), 0);
+    EXPECT_TRUE(log.contains("has no finished-today flag"));
+}
+
+TEST_F(LotteryTest, LeavingBeforeTheBoxOpensKeepsTheFlagAndPaysNothing) {
+    setCoins(5);
+    LotteryForm* l = open(2);
+    EXPECT_EQ(saved(SAVE_ID_MODULE_KITCHEN_FINISH), 0);
+    EXPECT_EQ(saved(static_cast<SAVE_ID>(2 + 4)), 1);
+    driver.advance(2.0);
+    l->removeFromParent();
+    driver.advance(6.0);
+    EXPECT_EQ(saved(static_cast<SAVE_ID>(6)), 1);
+    EXPECT_EQ(coins(), 5);
+    EXPECT_FALSE(partWon("TOY_CAR", 0));
+    EXPECT_EQ(posts(kRefresh), 0);
+}
+
+TEST_F(LotteryTest, BackKeyIsTakenAndDoesNothingAndAnEmptyCallbackIsSkipped) {
+    countPosts("ENotify_Finish_GoBackMenu");
+    LotteryForm* l = LotteryForm::create(4, nullptr);
+    scene->addChild(l);
+    driver.frames(1);
+    EXPECT_TRUE(driver.back());
+    EXPECT_EQ(posts("ENotify_Finish_GoBackMenu"), 0);
+    playToPrizes(l);
+    ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 3.5));
+    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(l->isRunning());
+}

@@ -1,0 +1,72 @@
+// Windows whose layout files are missing or lack the widgets they look up: each logs what it misses
+// and goes on without it.
+#include <algorithm>
+#include <fstream>
+
+#include "GUI/HomeForm.h"
+#include "GUI/LoadingForm.h"
+#include "scenarios/window_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class BrokenLayoutTest : public WindowTest {
+protected:
+    // Puts a folder first on the search path whose ui/ holds the given texts under the given names.
+    void overrideLayouts(const std::vector<std::pair<std::string, std::string>>& files) {
+        const std::string dir = testing_support::makeTempDir("dk-broken");
+        FileUtils::makeDirectories(dir + "/ui");
+        for (const auto& [name, text] : files) std::ofstream(dir + "/ui/" + name) << text;
+        FileUtils::getInstance().addSearchPath(dir, true);
+        _override = dir;
+    }
+    void TearDown() override {
+        if (!_override.empty()) {
+            auto paths = FileUtils::getInstance().getSearchPaths();
+            paths.erase(std::remove(paths.begin(), paths.end(), _override), paths.end());
+            FileUtils::getInstance().setSearchPaths(paths);
+        }
+        WindowTest::TearDown();
+    }
+    std::string _override;
+};
+
+TEST_F(BrokenLayoutTest, EveryWindowRunsOnEmptyOrBrokenLayouts) {
+    const char* broken[] = {"", "not json", "{\"version\": 1, \"root\": {\"type\": \"Node\", \"name\": \"Root\"}}"};
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        Director::getInstance().reset();
+        HallForm::_status = 0;
+        SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+        overrideLayouts({{"UI_Loading.csb", text}, {"UI_Home.csb", text}, {"UI_Hall.csb", text},
+                         {"UI_NavMenu.csb", text}, {"UI_Guide.csb", text}, {"UI_Dialog.csb", text},
+                         {"UI_MessageBox.csb", text}});
+        testing_support::LogCapture log;
+        Director::getInstance().runWithScene(LoadingForm::scene());
+        driver.advance(2.1);
+        ASSERT_NE(UIManager::getInstance()->findForm(WINDOW_ID_HOME), nullptr);
+        driver.advance(2.5);
+        startGame();
+        driver.advance(2.0);
+        ASSERT_NE(hall(), nullptr);
+        EXPECT_TRUE(log.contains("window 6: widget Panel_Game not found"));
+        EXPECT_TRUE(log.contains("window 3: widget Btn_Open not found"));
+        // Menu, dialogs and the day cycle go on without their widgets.
+        NotificationCenter::getInstance().postNotification("ENotify_Refresh");
+        driver.back();
+        driver.advance(0.1);
+        ASSERT_EQ(dialogs().size(), 1u);
+        dialogs()[0]->closeForm(nullptr);
+        driver.advance(0.4);
+        EXPECT_TRUE(dialogs().empty()) << "a dialog without its picture still closes";
+        hall()->finishDailyTask(nullptr);
+        driver.advance(2.5);
+        EXPECT_EQ(HallForm::_status, 2);
+        TearDown();
+        _override.clear();
+        SetUp();
+    }
+}
+
+}  // namespace

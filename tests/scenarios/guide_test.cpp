@@ -1,0 +1,96 @@
+// The guide overlay's hints: click hand, indicator and track hand.
+#include "scenarios/window_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class GuideTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+        startGame();
+        g = guide();
+        ASSERT_NE(g, nullptr);
+    }
+    UIGuideForm* g = nullptr;
+};
+
+TEST_F(GuideTest, HintsAreHiddenAfterBuildingAndShowingFlagFollowsClickAndTrackOnly) {
+    EXPECT_FALSE(g->getTrackHand()->isVisible());
+    EXPECT_FALSE(g->getClickHand()->isVisible());
+    EXPECT_FALSE(g->getIndicator()->isVisible());
+    g->showIndicator(Vec2(100, 100));
+    EXPECT_TRUE(g->getIndicator()->isVisible());
+    EXPECT_FALSE(g->isShowing());
+    g->showClick(Vec2(200, 300));
+    EXPECT_TRUE(g->isShowing());
+    EXPECT_EQ(g->getClickHand()->getPosition(), Vec2(200, 300));
+    g->hideIndicator();
+    EXPECT_TRUE(g->isShowing());
+    g->hideClick();
+    EXPECT_FALSE(g->isShowing());
+}
+
+TEST_F(GuideTest, TrackHandTravelsAtFourHundredUnitsASecondAndPausesOneSecond) {
+    g->showSlideGuide(Vec2(100, 100), Vec2(500, 100));
+    EXPECT_TRUE(g->getTrackHand()->isVisible());
+    EXPECT_TRUE(g->isShowing());
+    driver.advance(0.5);
+    EXPECT_NEAR(g->getTrackHand()->getPositionX(), 300, 10);
+    driver.advance(0.55);
+    EXPECT_NEAR(g->getTrackHand()->getPositionX(), 500, 1);
+    driver.advance(0.9);
+    EXPECT_NEAR(g->getTrackHand()->getPositionX(), 500, 1) << "the 1 s pause";
+    driver.advance(0.2);
+    EXPECT_LT(g->getTrackHand()->getPositionX(), 200) << "back to the start for the next round";
+    // hideGuide leaves the movement running unseen; hideTrack stops it.
+    g->hideGuide();
+    EXPECT_FALSE(g->getTrackHand()->isVisible());
+    EXPECT_NE(g->getTrackHand()->getActionByTag(UIGuideForm::kMoveTag), nullptr);
+    g->hideTrack();
+    EXPECT_EQ(g->getTrackHand()->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(GuideTest, PathsOfNoOrOnePointOnlyPause) {
+    g->getTrackHand()->setPosition(Vec2(10, 20));
+    g->startTrack({});
+    EXPECT_TRUE(g->isShowing());
+    driver.advance(1.5);
+    EXPECT_EQ(g->getTrackHand()->getPosition(), Vec2(10, 20));
+    g->startTrack({Vec2(40, 50)});
+    driver.advance(0.1);
+    EXPECT_EQ(g->getTrackHand()->getPosition(), Vec2(40, 50));
+    g->startTrack({Vec2(40, 50), Vec2(40, 50)});
+    driver.advance(0.5);
+    EXPECT_EQ(g->getTrackHand()->getPosition(), Vec2(40, 50));
+}
+
+TEST_F(GuideTest, SwipeGoesToAndFroAboutThePoint) {
+    g->showSwipeGuide(Vec2(300, 400));
+    EXPECT_EQ(g->getTrackHand()->getPosition(), Vec2(200, 400));
+    driver.advance(0.5);
+    EXPECT_NEAR(g->getTrackHand()->getPositionX(), 400, 8);
+    driver.advance(0.5);
+    EXPECT_NEAR(g->getTrackHand()->getPositionX(), 200, 8);
+    // A switched window hides every hint.
+    g->showClick(Vec2(1, 1));
+    g->showIndicator(Vec2(1, 1));
+    gameScene()->showWinForm(WINDOW_ID_HALL);
+    EXPECT_FALSE(g->getTrackHand()->isVisible());
+    EXPECT_FALSE(g->getClickHand()->isVisible());
+    EXPECT_FALSE(g->getIndicator()->isVisible());
+    EXPECT_FALSE(g->isShowing());
+}
+
+TEST_F(GuideTest, TouchesReachTheWindowsBelowWhileHintsShow) {
+    g->showClick(Vec2(170, 505));
+    g->showIndicator(Vec2(170, 505));
+    driver.advance(0.6);
+    ASSERT_TRUE(driver.tap("Panel_Module_1"));
+    driver.advance(0.55);
+    EXPECT_NE(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG), nullptr);
+}
+
+}  // namespace
