@@ -40,7 +40,7 @@ public:
     void step3() {
         beginStep(3);
         started.push_back(3);
-        prepareTrashStep({{"Img_Junk_1", "", ""}, {"Img_Junk_2", "", ""}});
+        prepareTrashStep({{"Img_Junk_1", "", ""}, {"Img_Junk_2", "", ""}}, trashOptions);
     }
     void step4() {
         beginStep(4);
@@ -70,6 +70,7 @@ public:
     using RoomForm::_panelTools;
     using RoomForm::_trashCan;
     bool withPreview = false;
+    TrashOptions trashOptions;
     std::vector<int> started;  // steps in the order they began
 };
 
@@ -481,4 +482,32 @@ TEST_F(RoomStepsTest, ToolStepWithoutToolOrTargetsDoesNotWaitForEver) {
     EXPECT_TRUE(logs.contains("widget Img_Tools_Missing not found"));
     driver.advance(1.05);
     EXPECT_EQ(lotteryModules, std::vector<int>{1}) << "a step without its tool is skipped after 1 s";
+}
+
+TEST_F(RoomStepsTest, TrashOptionsForAQuickShrinkingThrowWithASlideHint) {
+    auto* r = new StepRoom();
+    r->trashOptions.jumpTime = 0.5f;
+    r->trashOptions.shrink = true;
+    r->trashOptions.slideHintOnTouch = true;
+    room = open(r);
+    playTapAndPlacing();
+    driver.advance(1.05);
+    Widget* can = room->_trashCan;
+    driver.press(at("Img_Junk_1"));
+    driver.frames(1);
+    ASSERT_TRUE(trackShown()) << "pick-up shows the way to the can";
+    EXPECT_LT(guide->getTrackHand()->getPosition().distance(Vec2(100, 200)), 10.0f) << "it starts at the piece";
+    driver.move(worldOf(can));
+    driver.frames(1);
+    driver.release(worldOf(can));
+    driver.frames(1);
+    EXPECT_FALSE(trackShown()) << "gone once the piece is in";
+    Widget* junk = dynamic_cast<Widget*>(can->getChildByName("Img_Junk_1"));
+    ASSERT_NE(junk, nullptr);
+    driver.advance(0.4);
+    EXPECT_TRUE(junk->isVisible());
+    EXPECT_LT(junk->getScale(), 0.95f);
+    driver.advance(0.15);
+    EXPECT_FALSE(junk->isVisible());
+    EXPECT_FLOAT_EQ(junk->getScale(), 0.5f);
 }

@@ -336,6 +336,8 @@ void RoomForm::onMissRelease(ItemWidget*) {
 }
 
 void RoomForm::onJunkArrive(ItemWidget* item) {
+    // A slide hint shown at pick-up goes when the piece is in.
+    cancelGuide();
     item->setEnabled(false);
     item->_isDone = true;
     Widget* picture = item->_itemImage;
