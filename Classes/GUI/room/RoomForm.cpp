@@ -1,13 +1,12 @@
 #include "GUI/room/RoomForm.h"
 
-#include "engine/clock.h"
-
 #include "Entity/ItemList.h"
 #include "Entity/Module.h"
 #include "GUI/GameScene.h"
 #include "GUI/Item/ItemFactory.h"
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/UIGuideForm.h"
+#include "engine/clock.h"
 #include "framework/Player.h"
 
 using namespace engine;
