@@ -149,7 +149,10 @@ TEST_F(RoomStepsTest, TapJobHidesThePictureShowsTheTargetAndMovesOnAtOnce) {
     EXPECT_FALSE(item("Img_Tap_1")->isVisible());
     EXPECT_TRUE(game("Img_Tap_1")->isVisible());
     EXPECT_EQ(countEffect("put_straight"), 1u);
-    EXPECT_EQ(starsOn(room, RoomForm::kStarZOrder), 1);
+    ASSERT_EQ(starsOn(room, RoomForm::kStarZOrder), 1);
+    for (engine::Node* c : room->getChildren())
+        if (c->getLocalZOrder() == RoomForm::kStarZOrder)
+            EXPECT_EQ(c->getPosition(), worldOf(game("Img_Tap_1"))) << "the star bursts at the target";
     // A second tap on the finished item does nothing.
     driver.tap(at("Img_Tap_1"));
     EXPECT_EQ(countEffect("put_straight"), 1u);
@@ -298,7 +301,10 @@ TEST_F(RoomStepsTest, ToolStepsWipeCollectAndWaterToTheEnd) {
     rub(toolRest(), worldOf(spot1), 26);
     EXPECT_EQ(spot1->getTag(), 0);
     EXPECT_EQ(countEffect("tool_job_done"), 1u);
-    EXPECT_GE(starsOn(room, RoomForm::kStarZOrder), 1);
+    bool centred = false;
+    for (engine::Node* c : room->getChildren())
+        centred |= c->getLocalZOrder() == RoomForm::kStarZOrder && c->getPosition() == Vec2(320, 480);
+    EXPECT_TRUE(centred) << "a tool's job ends with the star at the window centre";
     driver.advance(0.95);
     EXPECT_EQ(room->getStepIndex(), 3);
     driver.advance(0.1);
