@@ -4,6 +4,7 @@
 
 #include "GUI/Form.h"
 #include "GUI/reward/RewardWindows1.h"
+#include "GUI/reward/RewardWindows2.h"
 #include "GUI/room/RoomWindows1.h"
 #include "GUI/GameScene.h"
 #include "engine/app_probe.h"
@@ -34,5 +35,6 @@ void installGameWindows() {
     engine::AppProbe::set("window", windowOnTop);
     // Each part chains its makers in front of the ones installed before it.
     installRewardWindows1();
+    installRewardWindows2();
     installRoomWindows1();
 }

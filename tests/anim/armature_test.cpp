@@ -89,7 +89,7 @@ TEST_F(ArmatureTest, StopKeepsThePoseAndEndsTheEvents) {
 
 TEST_F(ArmatureTest, TheCallbackMayRemoveTheArmature) {
     // As a hit mouse does when its die movement completes.
-    Armature* a = make();
+    RefPtr<Armature> a(make());  // held here so the test may look at it after it left
     Armature* other = make();
     a->getAnimation()->setMovementEventCallFunc([this](Armature* arm, MovementEventType t, const std::string& id) {
         lines.push_back(formatString("%d %s %s", frameNo(), kindName(t), id.c_str()));

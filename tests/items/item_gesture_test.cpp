@@ -544,3 +544,38 @@ TEST_F(GestureItemTest, TapPendingAtTheLastHitIsNoHitAfterTheJob) {
         item->removeFromParent();
     }
 }
+
+TEST_F(GestureItemTest, GestureIdDecidesWhichReportsCount) {
+    struct Case {
+        int gestureId;
+        int tapHits, strokeHits;
+    };
+    const Case cases[] = {{0, 1, 0}, {1, 0, 1}, {2, 0, 1}, {3, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gestureId);
+        auto row = rowFrom(R"({"ID": 7, "AniType": 1, "TriggerType": 2, "ArmatureID": 12, "TipsArmatureID": 21,
+                              "CollisionType": 1, "StandScale": 100, "TouchScale": 100, "SoundID": "{0}",
+                              "GestureID": )" + std::to_string(c.gestureId) + "}");
+        Widget* image = widget("Img_WateringCan");
+        image->setPosition(Vec2(560, 120));
+        image->setVisible(true);
+        image->setScale(1.0f);
+        Widget* flower = widget("Img_Flower");
+        flower->setTag(4);
+        ItemWidget* item = makeItem("Img_WateringCan", 7);
+        ASSERT_NE(item, nullptr);
+        item->_itemData = row.get();
+        item->setTargetWidget(flower);
+        flyOnto(item, Vec2(560, 120), Vec2(530, 450));
+        driver.advance(kTrigger);
+
+        driver.tap(centreOf(item));
+        driver.advance(0.2 + kHit + kTriggerStand + 0.1);
+        EXPECT_EQ(4 - flower->getTag(), c.tapHits);
+        const int before = flower->getTag();
+        driver.stroke(circle(Vec2(300, 300), 90), 0.4);
+        driver.advance(kHit + kTriggerStand + 0.1);
+        EXPECT_EQ(before - flower->getTag(), c.strokeHits);
+        item->removeFromParent();
+    }
+}

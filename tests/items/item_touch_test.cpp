@@ -753,3 +753,31 @@ TEST_F(ItemRoomTest, FlightToALaterTargetUsesTheFirstTargetsAnchorSizeAndScale) 
         image->removeAllChildren();
     }
 }
+
+TEST_F(ItemRoomTest, LoopingRowWithoutALoopSoundStopsNoOtherSound) {
+    // Sound trigger type 1 but no entry 1: nothing loops, so the end of the flight home must not stop
+    // the effects the room is playing.
+    struct Case {
+        const char* name;
+        const char* sounds;
+        size_t stops;
+    };
+    const Case cases[] = {{"entry 1 given", "{1301,1311,1302}", 1}, {"entry 1 is 0", "{1301,0,1302}", 0},
+                          {"entry 1 missing", "{1301}", 0}};
+    auto* rec = engine::AudioEngine::getInstance().recording();
+    ASSERT_NE(rec, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec->clearCalls();
+        auto row = rowFrom(std::string(R"({"ID": 1, "CollisionType": 1, "StandScale": 100, "TouchScale": 100,
+                                          "TriggerType": 1, "SoundTriggerType": 1, "SoundID": ")") +
+                           c.sounds + "\"}");
+        ItemWidget* item = makeItem("Img_Rag", 1);
+        item->_itemData = row.get();
+        driver.drag(Vec2(200, 120), Vec2(200, 300), 2);
+        driver.advance(1.0);
+        EXPECT_EQ(widget("Img_Rag")->getPosition(), Vec2(200, 120));
+        EXPECT_EQ(rec->countOf("stopAllEffects"), c.stops);
+        widget("Img_Rag")->removeAllChildren();
+    }
+}

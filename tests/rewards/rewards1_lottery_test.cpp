@@ -59,7 +59,8 @@ TEST_F(LotteryTest, WholeRoadWithAToyPartOnTheRealClock) {
     EXPECT_NEAR(l->getGirl()->getPositionX(), find("Img_Dot_Role_2")->getPositionX(), 0.01);
     ASSERT_TRUE(advanceUntil([&] { return played(1207) == 1; }, 5.0));
     const double talkEnd = playTimes(1207)[0];
-    EXPECT_NEAR(talkEnd - t0, 0.5 + 1.0 + 1.9, 0.05) << "arrival, cheer, dialogue up to its end event";
+    // The girl's skeleton: "huanhu" lasts 1.5 s, "duihuajieshu" comes 1.9 s into "dialogue2".
+    EXPECT_NEAR(talkEnd - t0, 0.5 + 1.5 + 1.9, 0.05) << "arrival, cheer, dialogue up to its end event";
     EXPECT_EQ(played(1204), 1);
     int narrator = 0;
     for (int id = 1208; id <= 1213; ++id) narrator += played(id);

@@ -65,6 +65,9 @@ public:
     SpriteFrame* findSpriteFrame(const std::string& name) const;
     size_t getSpriteFrameCount() const { return _frames.size(); }
 
+    // Lets go of every frame when the process ends.
+    ~SpriteFrameCache();
+
 private:
     SpriteFrameCache() = default;
     std::string sheetKey(const std::string& sheet) const;

@@ -86,6 +86,9 @@ public:
     // Total bytes of the cached pixels.
     size_t getCachedBytes() const;
 
+    // Lets go of every cached texture when the process ends.
+    ~TextureCache();
+
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& name) const;

@@ -56,6 +56,8 @@ SpriteFrame* SpriteFrame::clone() const { return createWithTexture(_texture, _re
 
 // --- cache ---
 
+SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+
 SpriteFrameCache& SpriteFrameCache::getInstance() {
     static SpriteFrameCache cache;
     return cache;

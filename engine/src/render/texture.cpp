@@ -103,6 +103,8 @@ bool Texture::initBlank(int w, int h) {
 
 // --- cache ---
 
+TextureCache::~TextureCache() { removeAllTextures(); }
+
 TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
     return cache;

@@ -1,0 +1,221 @@
+#include "GUI/reward/GrownUpsGate.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Entity/MessageList.h"
+#include "GUI/reward/RewardWindows2.h"
+#include "framework/KivUtils.h"
+
+using namespace engine;
+using TouchType = ui::Widget::TouchEventType;
+
+namespace {
+constexpr int kTileCount = 5;
+const char* const kFont = "ttf/ERASBD.TTF";
+
+std::string numberText(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", n);
+    return buf;
+}
+
+Rect worldRectOf(const Node* node) {
+    const Size s = node->getContentSize();
+    const Vec2 a = node->convertToWorldSpace(Vec2(0, 0));
+    const Vec2 b = node->convertToWorldSpace(Vec2(s.width, s.height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+}  // namespace
+
+PayCheckForm* PayCheckForm::create(PassedCallback passed) {
+    auto* f = new PayCheckForm();
+    if (!f->init()) {
+        f->release();
+        return nullptr;
+    }
+    f->_passedCallback = std::move(passed);
+    f->createUI();
+    f->autorelease();
+    return f;
+}
+
+PayCheckForm::PayCheckForm() : Form(WINDOW_ID_PAY_CHECK) {}
+
+PayCheckForm::~PayCheckForm() { _passedCallback = nullptr; }
+
+void PayCheckForm::show() { reward2::addPopLayer(this); }
+
+void PayCheckForm::createUI() {
+    _root = LayoutReader::createNode("ui/UI_PayCheck.csb");
+    addChild(_root);
+    const Size win = Director::getInstance().getWinSize();
+    GTools* tools = GTools::getInstance();
+    ui::Widget* content = findWidget(_root, "Panel_Content");
+    if (content) tools->autoLayoutNode(content, {6});  // centre x
+    if (ui::Widget* bg = findWidget(_root, "Img_Bg")) {
+        const Size s = bg->getContentSize();
+        if (s.width > 0 && s.height > 0) {
+            bg->setScaleX(win.width / s.width);
+            bg->setScaleY(win.height / s.height);
+        }
+    }
+    _num1 = findWidgetAs<ui::Text>(_root, "Txt_Num1");
+    _num2 = findWidgetAs<ui::Text>(_root, "Txt_Num2");
+    _slot = findWidgetAs<ui::Text>(_root, "Txt_Num3");
+    _sign = findWidgetAs<ui::Text>(_root, "Txt_Tag1");
+    _flag = findWidgetAs<ui::ImageView>(_root, "Img_Flag");
+    _slotPanel = findWidget(_root, "Panel_Num");
+    if (_slot) {
+        _slot->setTagNumber(0);
+        _slot->setVisible(false);
+    }
+    if (_flag) {
+        _flag->ignoreContentAdaptWithSize(true);
+        _flag->setOpacity(180);
+        _flag->setVisible(false);
+    }
+    const MessageList* messages = MessageList::getInstance();
+    const std::pair<const char*, int> texts[] = {{"Txt_Title", 19}, {"Txt_Tip", 20}};
+    for (const auto& [name, id] : texts) {
+        auto* t = findWidgetAs<ui::Text>(content ? static_cast<Node*>(content) : _root, name);
+        if (!t) continue;
+        const Message* m = messages->getMessageByID(id);
+        t->setString(m ? m->MessageName : "");
+        t->setFontName(kFont);
+    }
+    _tileList = findWidgetAs<ui::ListView>(_root, "ListView_A");
+    if (_tileList) {
+        for (ui::Widget* tile : _tileList->getItems()) {
+            tile->setTagData(kiv::KivUtils::pointToString(tile->getPosition()));
+            tile->setTouchEnabled(true);
+            tile->setLocalZOrder(0);
+            tile->addTouchEventListener([this, tile](Ref*, TouchType t) { onTileTouch(tile, t); });
+            _tiles.push_back(tile);
+        }
+    }
+    if (_tiles.size() != kTileCount) log("PayCheckForm: %d answer tiles instead of %d", (int)_tiles.size(), kTileCount);
+    if (ui::Widget* close = findWidget(_root, "Btn_Close")) {
+        tools->autoLayoutNode(close, {4, 1});  // right, top
+        close->addTouchEventListener([this, close](Ref*, TouchType t) {
+            if (t != TouchType::ENDED) return;
+            delayEnableWidget(close, 0.5f);
+            closeForm(nullptr);
+        });
+    }
+    randomNums();
+}
+
+void PayCheckForm::randomNums() {
+    GTools* tools = GTools::getInstance();
+    _operation = tools->random(0, 2);
+    const int b = tools->random(1, 9);
+    if (_operation == 0) {
+        _first = b;
+        _second = tools->random(0, 10 - b);
+        _answer = _first + _second;
+    } else {
+        _second = b;
+        const int c = tools->random(0, 10 - b);
+        _first = b + c;
+        _answer = c;
+    }
+    if (_num1) _num1->setString(numberText(_first));
+    if (_num2) _num2->setString(numberText(_second));
+    // The slot shows only what the child drops on it, never the answer.
+    if (_slot) {
+        _slot->setString("");
+        _slot->setVisible(false);
+    }
+    if (_sign) _sign->setString(_operation == 0 ? "+" : "-");
+    randomAnswer();
+}
+
+void PayCheckForm::randomAnswer() {
+    GTools* tools = GTools::getInstance();
+    std::vector<int> numbers{_answer};
+    while (numbers.size() < kTileCount) {
+        int v = tools->random(0, 10);
+        while (std::find(numbers.begin(), numbers.end(), v) != numbers.end()) v = tools->random(0, 10);
+        numbers.push_back(v);
+    }
+    for (size_t i = numbers.size() - 1; i > 0; --i) std::swap(numbers[i], numbers[randomInt() % (i + 1)]);
+    for (size_t i = 0; i < _tiles.size() && i < numbers.size(); ++i) {
+        _tiles[i]->setTagNumber(numbers[i]);
+        if (auto* t = findWidgetAs<ui::Text>(_tiles[i], "Txt_Num")) t->setString(numberText(numbers[i]));
+    }
+}
+
+void PayCheckForm::moveTileTo(ui::Widget* tile, const Vec2& worldPoint) {
+    Node* parent = tile->getParent();
+    if (!parent) return;
+    const Vec2 local = parent->convertToNodeSpace(worldPoint);
+    const Size s = tile->getContentSize();
+    tile->setPosition(local - Vec2(s.width * tile->getScaleX() * 0.5f, s.height * tile->getScaleY() * 0.5f));
+}
+
+void PayCheckForm::sendTileHome(ui::Widget* tile) {
+    restoreWidgetPosition(tile, 0.2f);
+    tile->runAction(Sequence::create(DelayTime::create(0.2f), CallFuncN::create([](Node* n) { n->setLocalZOrder(0); })));
+}
+
+void PayCheckForm::onTileTouch(ui::Widget* tile, TouchType type) {
+    if (_isSolved || _isClosing) return;
+    switch (type) {
+        case TouchType::BEGAN:
+            moveTileTo(tile, tile->getTouchBeganPosition());
+            tile->setLocalZOrder(2);
+            break;
+        case TouchType::MOVED:
+            moveTileTo(tile, tile->getTouchMovePosition());
+            if (checkCollisionWithAnswer(tile)) dropOnSlot(tile);
+            break;
+        case TouchType::ENDED: sendTileHome(tile); break;
+        case TouchType::CANCELED: break;
+    }
+}
+
+void PayCheckForm::dropOnSlot(ui::Widget* tile) {
+    const int n = tile->getTagNumber();
+    if (_slot) {
+        _slot->setString(numberText(n));
+        _slot->setTagNumber(n);
+        _slot->setVisible(true);
+    }
+    delayEnableWidget(tile, 0.5f);
+    sendTileHome(tile);
+    checkAnswer();
+}
+
+bool PayCheckForm::checkCollisionWithAnswer(ui::Widget* tile) const {
+    if (!tile || !_slotPanel || !tile->getParent()) return false;
+    const Size s = tile->getContentSize();
+    const Vec2 centre = tile->getParent()->convertToWorldSpace(tile->getPosition()) +
+                        Vec2(s.width * tile->getScaleX() * 0.5f, s.height * tile->getScaleY() * 0.5f);
+    return worldRectOf(_slotPanel).containsPoint(centre);
+}
+
+void PayCheckForm::checkAnswer() {
+    if (_flag) _flag->setVisible(true);
+    // Nothing has been dropped while the slot is hidden, and a hidden slot never counts as an answer.
+    const bool right = _slot && _slot->isVisible() && _slot->getTagNumber() == _answer;
+    if (!right) {
+        if (_flag) _flag->loadTexture("imgs/shop/ui_flag_0.png");
+        return;
+    }
+    if (_flag) _flag->loadTexture("imgs/shop/ui_flag_1.png");
+    _isSolved = true;
+    RefPtr<PayCheckForm> self(this);
+    delayExecute(this, 1.0f, [self] {
+        if (self->_isClosing) return;
+        if (self->_passedCallback) self->_passedCallback(self.get());
+        self->closeForm(nullptr);
+    });
+}
+
+void PayCheckForm::closeForm(Ref* sender) {
+    if (_isClosing) return;
+    _isClosing = true;
+    Form::closeForm(sender);
+    closeFormAction(_root, true, "Panel_Game", "Panel_Content", nullptr);
+}

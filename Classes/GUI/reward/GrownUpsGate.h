@@ -1,0 +1,60 @@
+// The grown-ups gate: a one-digit sum and five number tiles; only dragging the tile with the result
+// onto the answer slot lets the guarded action go on.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "GUI/Form.h"
+
+class PayCheckForm : public Form {
+public:
+    using PassedCallback = std::function<void(engine::Ref*)>;
+
+    // A new gate with its question and tiles, or null when the window cannot initialise.
+    static PayCheckForm* create(PassedCallback passed);
+    PayCheckForm();
+    ~PayCheckForm() override;
+    void closeForm(engine::Ref* sender) override;
+    // Adds the gate to the running game scene at draw order 10.
+    void show();
+
+    // A new question: first + second = answer or first - second = answer, every number 0 to 9.
+    void randomNums();
+    // Five distinct tile numbers, one of them the answer, in random order.
+    void randomAnswer();
+    // Whether the tile's centre lies inside the answer slot's panel.
+    bool checkCollisionWithAnswer(engine::ui::Widget* tile) const;
+    void checkAnswer();
+
+    int getFirstNumber() const { return _first; }
+    int getSecondNumber() const { return _second; }
+    int getAnswer() const { return _answer; }
+    // 0 addition, 1 subtraction.
+    int getOperation() const { return _operation; }
+    bool isSolved() const { return _isSolved; }
+    const std::vector<engine::ui::Widget*>& getTiles() const { return _tiles; }
+
+private:
+    void createUI();
+    void onTileTouch(engine::ui::Widget* tile, engine::ui::Widget::TouchEventType type);
+    void moveTileTo(engine::ui::Widget* tile, const engine::Vec2& worldPoint);
+    void sendTileHome(engine::ui::Widget* tile);
+    void dropOnSlot(engine::ui::Widget* tile);
+
+    engine::Node* _root = nullptr;
+    engine::ui::Text* _num1 = nullptr;
+    engine::ui::Text* _num2 = nullptr;
+    engine::ui::Text* _slot = nullptr;
+    engine::ui::Text* _sign = nullptr;
+    engine::ui::ListView* _tileList = nullptr;
+    engine::ui::ImageView* _flag = nullptr;
+    engine::ui::Widget* _slotPanel = nullptr;
+    std::vector<engine::ui::Widget*> _tiles;
+    bool _isSolved = false;
+    bool _isClosing = false;
+    int _first = 0;
+    int _second = 0;
+    int _answer = 0;
+    int _operation = 0;
+    PassedCallback _passedCallback;
+};

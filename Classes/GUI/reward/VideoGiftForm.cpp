@@ -1,0 +1,105 @@
+#include "GUI/reward/VideoGiftForm.h"
+
+#include "GUI/AlertDialog.h"
+#include "GUI/reward/GiftBoxForm.h"
+#include "GUI/reward/RewardWindows2.h"
+
+using namespace engine;
+using TouchType = ui::Widget::TouchEventType;
+
+namespace {
+const char* const kVideoReward = "Video_Reward";
+}
+
+VideoRewardForm* VideoRewardForm::create() {
+    auto* f = new VideoRewardForm();
+    if (!f->init()) {
+        f->release();
+        return nullptr;
+    }
+    f->autorelease();
+    return f;
+}
+
+VideoRewardForm::VideoRewardForm() : Form(WINDOW_ID_VIDEO_REWARD) {}
+
+VideoRewardForm::~VideoRewardForm() = default;
+
+bool VideoRewardForm::init() {
+    if (!Form::init()) return false;
+    createUI();
+    KivSDK::getInstance()->hideOptAD();
+    return true;
+}
+
+void VideoRewardForm::show() { reward2::addPopLayer(this); }
+
+void VideoRewardForm::createUI() {
+    _root = LayoutReader::createNode("ui/UI_Reward_Video.csb");
+    addChild(_root);
+    KivSDK::getInstance()->hideBannerAD();
+    hideSubWidgetByName(_root, "Panel_Spine");
+    if (ui::Widget* centre = findWidget(_root, "Img_Center")) GTools::getInstance()->layoutCenter(centre);
+    for (const char* name : {"Btn_Video", "Btn_Close"}) {
+        ui::Widget* b = findWidget(_root, name);
+        if (!b) continue;
+        b->addTouchEventListener([this, b](Ref*, TouchType t) { onButton(b, t); });
+        delayShowNode(b, 0.6f, FORM_SHOW_SPEED_NORMAL, false);
+    }
+    showFormAction(_root, "Panel_Game", "Img_Center", 1.0f);
+}
+
+void VideoRewardForm::onButton(ui::Widget* button, TouchType type) {
+    if (type == TouchType::BEGAN) {
+        ButtonAction(button);
+        SoundManage::getInstance()->playSound(11);
+        return;
+    }
+    if (type != TouchType::ENDED) return;
+    delayEnableWidget(button, 0.5f);
+    const bool video = button->getName() == "Btn_Video";
+    RefPtr<VideoRewardForm> self(this);
+    delayExecute(this, 0.2f, [self, video] {
+        if (video)
+            self->videoAction();
+        else
+            self->closeForm(nullptr);
+    });
+}
+
+void VideoRewardForm::videoAction() {
+    if (KivSDK::getInstance()->canPlayVideo()) {
+        showRewardVideo(kVideoReward);
+        // The gift follows the request; the window does not wait for the host's report.
+        finishVideoWatch(kVideoReward);
+    } else if (AlertDialog* d = AlertDialog::createDialog(5, false, nullptr)) {
+        d->show();
+    }
+    closeForm(nullptr);
+}
+
+void VideoRewardForm::finishVideoWatch(const std::string& rewardKey) {
+    if (rewardKey != kVideoReward || _isWatched) return;
+    _isWatched = true;
+    showSubWidgetByName(_root, "Panel_Spine");
+    RefPtr<VideoRewardForm> self(this);
+    delayExecute(this, 0.1f, [self] {
+        VideoGetGiftForm* gift = VideoGetGiftForm::create();
+        if (!gift) return;
+        gift->setOwnerForm(self->getOwnerForm());
+        gift->show();
+        gift->setSubWindowCallback([](bool) {});
+    });
+}
+
+void VideoRewardForm::closeForm(Ref* sender) {
+    // One close: a second request while the window shrinks away does not report again.
+    if (_isClosing) return;
+    _isClosing = true;
+    if (_subWindowCallback)
+        _subWindowCallback(_isWatched);
+    else
+        log("VideoRewardForm: closed without a sub-window callback");
+    Form::closeForm(sender);
+    closeFormAction(_root, true, "Panel_Game", "Img_Center", nullptr);
+}

@@ -1,0 +1,68 @@
+// The navigation menu opens these windows through the game's window makers.
+#include "GUI/WindowMakers.h"
+#include "GUI/reward/RewardWindows2.h"
+#include "GUI/NavMenuForm.h"
+#include "GUI/reward/EarnCoinsForm.h"
+#include "GUI/reward/PhotoForm.h"
+#include "engine/render_texture.h"
+#include "rewards/rewards2_fixture.h"
+
+using namespace engine;
+
+namespace rewards2_tests {
+namespace {
+
+class MenuEntryTest : public RewardWindowTest {
+protected:
+    NavMenuForm* menu() const {
+        return dynamic_cast<NavMenuForm*>(UIManager::getInstance()->findForm(WINDOW_ID_NAV_MENU));
+    }
+    template <class T>
+    T* registered(WINDOW_ID id) const {
+        return dynamic_cast<T*>(UIManager::getInstance()->findForm(id));
+    }
+};
+
+TEST_F(MenuEntryTest, TheGameInstallsTheMakersOfTheseWindows) {
+    WindowMakers::makeForm = nullptr;
+    WindowMakers::hasForm = nullptr;
+    installRewardWindows2();
+    for (int id : {WINDOW_ID_REWARD, WINDOW_ID_PHOTO, WINDOW_ID_PAY_CHECK, WINDOW_ID_VIDEO_REWARD,
+                   WINDOW_ID_VIDEO_GET_GIFT}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(WindowMakers::has(id));
+        RefPtr<Form> f(WindowMakers::make(id));
+        ASSERT_NE(f.get(), nullptr);
+        EXPECT_EQ(f->getWindowID(), id);
+    }
+    EXPECT_FALSE(WindowMakers::has(WINDOW_ID_PARLOUR)) << "other ids go to the makers installed before";
+}
+
+TEST_F(MenuEntryTest, AskingForMoreCoinsOpensTheEarnCoinsWindowOverTheGame) {
+    startGame();
+    ASSERT_NE(menu(), nullptr);
+    NotificationCenter::getInstance().postNotification("ENotify_ShowShopForm");
+    driver.frames(1);
+    auto* earn = registered<RewardForm>(WINDOW_ID_REWARD);
+    ASSERT_NE(earn, nullptr);
+    EXPECT_EQ(earn->getParent(), GameScene::running());
+    EXPECT_EQ(earn->getLocalZOrder(), 10);
+}
+
+TEST_F(MenuEntryTest, TheCaptureButtonPhotographsTheCurrentWindow) {
+    GameScene* gs = startGame();
+    menu()->showCaptureForm(nullptr);
+    driver.frames(1);
+    auto* photo = registered<PhotoForm>(WINDOW_ID_PHOTO);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->getCapturedWindowID(), gs->getCurrentForm());
+    EXPECT_EQ(photo->getCapturedWindowID(), WINDOW_ID_HALL);
+    std::vector<uint8_t> px;
+    photo->getCapture()->readPixels(px);
+    size_t opaque = 0;
+    for (size_t i = 3; i < px.size(); i += 4) opaque += px[i] == 255;
+    EXPECT_GT(opaque, px.size() / 4 / 2) << "the hall fills most of the picture";
+}
+
+}  // namespace
+}  // namespace rewards2_tests
