@@ -2,7 +2,9 @@
 // job, a wipe job, a pick-up job and a watering job, then the end with the lottery.
 #include <gtest/gtest.h>
 
+#include "GUI/GameWindows.h"
 #include "GUI/Item/ItemWidget.h"
+#include "GUI/reward/RoomPreviewForm.h"
 #include "framework/Player.h"
 #include "rooms1_fixture.h"
 
@@ -516,4 +518,33 @@ TEST_F(RoomStepsTest, TrashOptionsForAQuickShrinkingThrowWithASlideHint) {
     driver.advance(0.15);
     EXPECT_FALSE(junk->isVisible());
     EXPECT_FLOAT_EQ(junk->getScale(), 0.5f);
+}
+
+TEST_F(RoomStepsTest, TheRoomPreviewStartsStepOneWhenItIsOver) {
+    installGameWindows();
+    RoomHooks::makePreview = [](int windowId, std::function<void(engine::Ref*)> onDone) -> engine::Node* {
+        return ScenePreviewForm::create(windowId, std::move(onDone));
+    };
+    auto* r = new StepRoom(RoomForm::RoomKind::Main, WINDOW_ID_BEDROOM);
+    r->withPreview = true;
+    room = open(r);
+    ScenePreviewForm* preview = nullptr;
+    for (engine::Node* c : room->getChildren())
+        if (auto* p = dynamic_cast<ScenePreviewForm*>(c)) preview = p;
+    ASSERT_NE(preview, nullptr) << "the preview is a child of the room";
+    EXPECT_EQ(preview->getRoomWindowID(), WINDOW_ID_BEDROOM);
+    EXPECT_TRUE(room->started.empty());
+    // The close button pops in; the child taps it once it is there.
+    bool closed = false;
+    for (int i = 0; i < 20 && !closed; ++i) {
+        driver.advance(0.25);
+        closed = engine::testing::Driver::whyNotOnScreen(driver.find("Img_Close")).empty() && driver.tap("Img_Close");
+    }
+    ASSERT_TRUE(closed);
+    for (int i = 0; i < 40 && room->started.empty(); ++i) driver.advance(0.25);
+    EXPECT_EQ(room->started, std::vector<int>{1});
+    driver.advance(0.5);
+    bool previewLeft = false;
+    for (engine::Node* c : room->getChildren()) previewLeft |= dynamic_cast<ScenePreviewForm*>(c) != nullptr;
+    EXPECT_FALSE(previewLeft) << "the preview removes itself";
 }
