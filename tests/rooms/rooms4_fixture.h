@@ -27,11 +27,12 @@ protected:
     // A widget by name under a panel of `root` (the hub when null).
     engine::ui::Widget* under(engine::Node* root, const std::string& panel, const std::string& name) const;
     engine::ui::Widget* hotSpot(const std::string& name) const { return under(toilet, "Panel_Game", name); }
-    // Taps the hub's hot spot and returns the sub-room it opened (null when none).
+    // Taps the hub's hot spot and returns the sub-room it opened (a failure naming what took the
+    // touch, and null, when none opened).
     template <class T>
     T* open(const std::string& spot) {
         driver.tap(worldOf(hotSpot(spot)));
-        if (!toilet->getSubForm()) ADD_FAILURE() << driver.logText();
+        if (!toilet->getSubForm()) ADD_FAILURE() << "no sub-room opened: " << driver.logText();
         return dynamic_cast<T*>(toilet->getSubForm());
     }
 

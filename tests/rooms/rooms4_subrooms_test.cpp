@@ -397,3 +397,36 @@ TEST_F(ToiletSubRoomTest, CancelledInAnyStepReportsFalseAndRunsNoFurtherStep) {
         EXPECT_EQ(gs->getCurrentSubFormID(), 0);
     }
 }
+
+TEST_F(ToiletSubRoomTest, ASubRoomBackOnScreenKeepsItsLayoutAndItsPlace) {
+    auto* bowl = openSub<ToiletToiletForm>("Img_Toilet");
+    ASSERT_NE(bowl, nullptr);
+    driver.advance(1.0);
+    driver.drag(worldOf(item("Img_Wastepaper_2")), worldOf(item("Img_Tools_Trash")), 1);
+    driver.advance(0.2);
+    ASSERT_TRUE(bowl->getStepItems()[1]->_isDone);
+    auto roots = [&] {
+        int n = 0;
+        for (engine::Node* c : bowl->getChildren()) n += c->getName() == "Root";
+        return n;
+    };
+    ASSERT_EQ(roots(), 1);
+    engine::RenderTexture* dust = bowl->getDirtLayer();
+    // The whole game scene leaves the screen (the mini games over it) and comes back.
+    engine::Director::getInstance().pushScene(engine::Scene::create());
+    driver.frames(2);
+    engine::Director::getInstance().popScene();
+    driver.frames(2);
+    EXPECT_EQ(roots(), 1) << "no second layout over the first";
+    EXPECT_EQ(bowl->getStepIndex(), 0);
+    EXPECT_TRUE(bowl->getStepItems()[1]->_isDone);
+    EXPECT_EQ(bowl->getDirtLayer(), dust);
+    EXPECT_EQ(gs->getCurrentSubFormID(), WINDOW_ID_TOILET_TOILET);
+    // It still plays on: the other two papers end the step.
+    for (int n : {1, 3}) {
+        driver.drag(worldOf(item("Img_Wastepaper_" + std::to_string(n))), worldOf(item("Img_Tools_Trash")), 1);
+        driver.advance(1.1);
+    }
+    driver.advance(1.0);
+    EXPECT_EQ(bowl->getStepIndex(), 1);
+}
