@@ -226,6 +226,12 @@ TEST_F(ToiletSubRoomTest, ToiletBowlFromTheWastePaperToDone) {
     // Step 3: the spots wiped alone do not end the step, and with dust left no hint shows.
     const Vec2 rag = waitForTool(0.02);
     for (Widget* w : spots) EXPECT_EQ(w->getOpacity(), 255);
+    // The rag erases from its first move, away from every water spot.
+    pressAndMove(rag, {Vec2(320, 450)});
+    driver.release(Vec2(320, 450));
+    driver.advance(0.7);
+    EXPECT_LT(bowl->getDirt().remainingShare(), share);
+    for (Widget* w : spots) EXPECT_EQ(w->getTag(), 3);
     for (int k = 1; k <= 3; ++k) {
         rub(rag, worldOf(spots[0]), 1);
         driver.advance(0.7);

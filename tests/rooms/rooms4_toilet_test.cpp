@@ -257,3 +257,21 @@ TEST_F(ToiletRealLotteryTest, TheThirdSubRoomMarksTheToiletModuleFinishedToday) 
     ASSERT_NE(lottery, nullptr);
     EXPECT_EQ(SaveManage::getInstance()->getIntSave(static_cast<SAVE_ID>(3 + 4), 0), 1) << "finished today";
 }
+
+TEST_F(ToiletHubTest, ALateReportOfASubRoomThatHasGoneChangesNothing) {
+    enterToilet();
+    engine::RefPtr<RoomForm> sink(open<RoomForm>("Img_Sink"));
+    ASSERT_TRUE(sink);
+    sink->showGameResult();
+    driver.advance(1.05);
+    ASSERT_EQ(toilet->getSubForm(), nullptr);
+    ASSERT_TRUE(toilet->isSubFormOpen()) << "the finishing pause runs";
+    // The gone sub-room, still alive here, hears a cancel and reports once more.
+    engine::NotificationCenter::getInstance().postNotification(RoomForm::kCancelNotification);
+    EXPECT_TRUE(toilet->isSubFormOpen()) << "the pause goes on";
+    driver.tap(worldOf(hotSpot("Img_Toilet")));
+    EXPECT_EQ(toilet->getSubForm(), nullptr) << "nothing opens during the pause";
+    EXPECT_FALSE(hotSpot("Img_Sink")->isTouchEnabled());
+    driver.advance(1.0);
+    EXPECT_NE(open<ToiletToiletForm>("Img_Toilet"), nullptr);
+}
