@@ -154,3 +154,119 @@ TEST_F(FlowerPotTest, PotFourIsDugSownWateredAndReportsGrown) {
     ASSERT_EQ(reports, std::vector<bool>{true});
     EXPECT_EQ(grown->getCurrentAnimationName(0), "flower_04_stand");
 }
+
+TEST_F(FlowerPotTest, EachWateringGrowsAStageHalfASecondAfterItsHitWithItsSound) {
+    open(2);
+    toWatering();
+    dragTo(rest(), pot());
+    driver.advance(rooms2_tests::kTriggerTime + 0.05);
+    engine::SkeletonAnimation* grown = flower->getFlowerSkeleton();
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->getSkin(), "002");
+    Widget* collision = inFlower("Panel_Item", "Panel_Item_Collision");
+    struct Stage {
+        int left;
+        const char* animation;
+        const char* sound;      // the stage's sound
+        double soundAfter;      // seconds after the stage starts
+    };
+    const Stage stages[] = {{3, "flower_01", "flower_sprout", 1.0},
+                            {2, "flower_02", "flower_grow", 1.0},
+                            {1, "flower_03", "flower_grow", 0.0},
+                            {0, "flower_04", "flower_bloom", 1.0}};
+    for (const Stage& st : stages) {
+        SCOPED_TRACE(st.animation);
+        const int before = collision->getTag();
+        const size_t soundsBefore = countEffect(st.sound);
+        driver.stroke(circle(Vec2(320, 500), 90), 0.4);
+        advanceUntil([&] { return collision->getTag() < before; });
+        ASSERT_EQ(collision->getTag(), st.left) << "one hit per stroke";
+        const std::string previous = grown->getCurrentAnimationName(0);
+        driver.advance(0.45);
+        EXPECT_EQ(grown->getCurrentAnimationName(0), previous) << "the stage waits 0.5 s after the hit";
+        driver.advance(0.06);
+        EXPECT_EQ(grown->getCurrentAnimationName(0), st.animation);
+        if (st.soundAfter > 0) {
+            EXPECT_EQ(countEffect(st.sound), soundsBefore);
+            driver.advance(st.soundAfter - 0.05);
+            EXPECT_EQ(countEffect(st.sound), soundsBefore);
+            driver.advance(0.1);
+        }
+        EXPECT_EQ(countEffect(st.sound), soundsBefore + 1);
+        driver.advance(0.6);
+    }
+    // The bloom stays, swaying.
+    driver.advance(grown->getAnimationDuration("flower_04"));
+    EXPECT_EQ(grown->getCurrentAnimationName(0), "flower_04_stand");
+    driver.advance(5.0);
+    EXPECT_EQ(grown->getCurrentAnimationName(0), "flower_04_stand");
+}
+
+TEST_F(FlowerPotTest, ToolDroppedElsewhereFliesHomeAndTheSlideHintReturnsAfterOneAndAHalfSeconds) {
+    open(1);
+    driver.advance(rooms2_tests::kToolEnter + 0.6);
+    ItemWidget* shovel = flower->getCurrentTool();
+    ASSERT_TRUE(guide()->getTrackHand()->isVisible());
+    const Vec2 away(150, 750);
+    dragTo(rest(), away);
+    EXPECT_FALSE(guide()->getTrackHand()->isVisible()) << "the drop hides the hint";
+    driver.advance(1.0);
+    EXPECT_EQ(worldOf(shovel->_itemImage), rest()) << "flown home";
+    EXPECT_EQ(inFlower("Panel_Item", "Img_Soil")->getTag(), 1);
+    driver.advance(0.45);
+    EXPECT_FALSE(guide()->getTrackHand()->isVisible());
+    driver.advance(0.1);
+    ASSERT_TRUE(guide()->getTrackHand()->isVisible());
+    EXPECT_TRUE(onTheWay(rest(), soil())) << "from the tool to its target";
+    // The hint stays until the child acts.
+    driver.advance(4.0);
+    EXPECT_TRUE(guide()->getTrackHand()->isVisible());
+    EXPECT_TRUE(onTheWay(rest(), soil()));
+}
+
+TEST_F(FlowerPotTest, WithoutAPotNumberThePotKeepsItsPictureAndTheFlowerItsDefaultSkin) {
+    open(0);
+    auto* potPicture = dynamic_cast<engine::ui::ImageView*>(inFlower("Panel_Game", "Img_FlowerPot"));
+    ASSERT_NE(potPicture, nullptr);
+    EXPECT_EQ(potPicture->getFile(), "imgs/balcony/flower/flowerpot.png");
+    toWatering();
+    ASSERT_NE(flower->getFlowerSkeleton(), nullptr);
+    EXPECT_TRUE(flower->getFlowerSkeleton()->getSkin().empty() || flower->getFlowerSkeleton()->getSkin() == "default");
+}
+
+TEST_F(FlowerPotTest, ComingBackFromAPushedSceneKeepsTheWindowAsItWas) {
+    open(3);
+    driver.advance(rooms2_tests::kToolEnter + 0.05);
+    dragTo(rest(), soil());
+    driver.advance(rooms2_tests::kTriggerTime + 0.05);
+    driver.tap(soil());
+    driver.advance(rooms2_tests::kTapToHit + rooms2_tests::kHitTime + 0.55);
+    ASSERT_EQ(flower->getStepIndex(), 1);
+    ItemWidget* bag = flower->getCurrentTool();
+
+    // The mini games are pushed over the game and left again.
+    engine::Director::getInstance().pushScene(engine::Scene::create());
+    driver.frames(3);
+    engine::Director::getInstance().popScene();
+    driver.frames(3);
+
+    int layouts = 0;
+    for (engine::Node* c : flower->getChildren()) layouts += c->getName() == "Root";
+    EXPECT_EQ(layouts, 1) << "no second layout over the first";
+    EXPECT_EQ(flower->getStepIndex(), 1);
+    EXPECT_EQ(flower->getCurrentTool(), bag);
+    EXPECT_TRUE(inFlower("Panel_Item", "Img_Soil")->isVisible());
+    // And the window plays on to its report.
+    driver.advance(rooms2_tests::kToolEnter + 0.05);
+    dragTo(rest(), pot());
+    driver.advance(rooms2_tests::kTriggerTime + 0.05);
+    driver.tap(pot());
+    driver.advance(rooms2_tests::kTapToHit + rooms2_tests::kHitTime + 1.05);
+    ASSERT_EQ(flower->getStepIndex(), 2);
+    driver.advance(rooms2_tests::kToolEnter + 0.05);
+    dragTo(rest(), pot());
+    driver.advance(rooms2_tests::kTriggerTime + 0.05);
+    for (int i = 0; i < 4; ++i) waterOnce();
+    driver.advance(3.1);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+}
