@@ -10,6 +10,7 @@
 #include "engine/audio.h"
 #include "framework/Permission.h"
 
+using engine::RefPtr;
 using engine::Vec2;
 using engine::ui::Widget;
 
@@ -135,8 +136,10 @@ void Rooms2Test::growFlower(BalconyFlowerForm* flower) {
     dragTo(rest, pot);
     driver.advance(kTriggerTime + 0.05);
     for (int i = 0; i < 4; ++i) waterOnce();
-    // The result 2 s after the last hit's end, the report 1 s later.
-    driver.advance(3.1);
+    // The result 2 s after the last hit's end, the report 1 s later: the balcony removes the window.
+    RefPtr<BalconyFlowerForm> keep(flower);
+    advanceUntil([&] { return flower->getParent() == nullptr; }, 4.0);
+    ASSERT_EQ(flower->getParent(), nullptr) << "reported and removed";
 }
 
 }  // namespace rooms2_tests
