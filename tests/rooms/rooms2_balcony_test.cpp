@@ -122,7 +122,9 @@ TEST_F(BalconyTest, PlayedFromThePreviewToTheCelebration) {
         driver.advance(1.0);
         EXPECT_FLOAT_EQ(good->getScale(), 1.0f);
         for (int other = 1; other <= 6; ++other)
-            if (pot(other)->getTag() > 0) EXPECT_FALSE(item(nth("Img_Good_Flower_", other))->isVisible());
+            if (pot(other)->getTag() > 0) {
+                EXPECT_FALSE(item(nth("Img_Good_Flower_", other))->isVisible());
+            }
         driver.advance(0.6);
         EXPECT_EQ(balcony->getStepIndex(), 1);
         EXPECT_TRUE(guide()->getClickHand()->isVisible()) << "the guide points at a pot left";
