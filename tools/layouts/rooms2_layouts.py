@@ -149,7 +149,7 @@ def balcony():
     pots, flowers = [], []
     for n, (x, y) in enumerate(POTS, 1):
         pots.append(panel("Panel_Pot_%d" % n, (x, y), (100, 90), children=[
-            img("Img_Pot", "imgs/balcony/flower/flowerpot_0%d.png" % n, (50, 45))]))
+            img("Img_Pot", a + "pot_0%d.png" % n, (50, 45))]))
         flowers.append(img("Img_Good_Flower_%d" % n, a + "good_flower.png", (x + 50, y + 140)))
         flowers.append(img("Img_Bad_Flower_%d" % n, a + "bad_flower.png", (x + 50, y + 140),
                            rotation=(-25 if n % 2 else 25)))
