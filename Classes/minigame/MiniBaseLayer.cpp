@@ -14,8 +14,10 @@ bool MiniBaseLayer::init() {
     if (!Layer::init()) return false;
     // A fixed priority: pausing the layer must not pause its back key.
     _backListener = EventListenerKeyboard::create();
-    _backListener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event*) {
-        if (key == EventKeyboard::KeyCode::KEY_BACK) onBackKey();
+    _backListener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event* e) {
+        if (key != EventKeyboard::KeyCode::KEY_BACK) return;
+        e->stopPropagation();
+        onBackKey();
     };
     _backListener->setEnabled(false);
     _backListener->retain();

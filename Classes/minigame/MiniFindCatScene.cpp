@@ -163,10 +163,10 @@ void MiniFindCatScene::createBoxWave() {
         if ((*it)->getParent()) (*it)->removeFromParent();
     _pauseList.clear();
 
-    const CatRoundSpec& spec = catLevelDatas[std::min(_round, _levelDataCounts) - 1];
-    _boxCount = spec.boxes;
-    _swapCount = spec.swaps;
-    _moveTime = spec.moveTime;
+    const CatRoundSpec& row = catLevelDatas[std::min(_round, _levelDataCounts) - 1];
+    _boxCount = row.boxes;
+    _swapCount = row.swaps;
+    _moveTime = row.moveTime;
     float scale = -1;
     if (_boxCount == 2) {
         _points[0] = Vec2(0.25f * win.width, 0.4f * win.height);

@@ -185,17 +185,17 @@ void MiniFishingScene::createWaveFish(float) {
     if (_waveCounter >= 1 && _waveCounter % 3 == 0) count = (randomInt() & 1) + 2;
     for (int i = 0; i < count; ++i) {
         const int id = fishKindForDraw(miniui::randomMod(100));
-        const FishKindSpec& spec = fishLevelDatas[id];
-        Fish* fish = Fish::create(spec.frame, id);
+        const FishKindSpec& row = fishLevelDatas[id];
+        Fish* fish = Fish::create(row.frame, id);
         if (!fish) continue;
         addChild(fish, 5);
         const Size fs = fish->getContentSize();
-        const char* anim = spec.kind == FISH_KIND_PENALTY ? "ANI_JIANYI" : spec.kind == FISH_KIND_BONUS ? "ANI_ZENGYI" : nullptr;
+        const char* anim = row.kind == FISH_KIND_PENALTY ? "ANI_JIANYI" : row.kind == FISH_KIND_BONUS ? "ANI_ZENGYI" : nullptr;
         if (anim) {
             if (Animation* animation = AnimationCache::getInstance().getAnimation(anim)) {
                 auto* sparkle = Sprite::create();
                 sparkle->setName("Fish_Ani");
-                sparkle->setPosition(spec.kind == FISH_KIND_PENALTY ? Vec2(0.7f * fs.width, 0.44f * fs.height)
+                sparkle->setPosition(row.kind == FISH_KIND_PENALTY ? Vec2(0.7f * fs.width, 0.44f * fs.height)
                                                                     : Vec2(0.5f * fs.width, 0.5f * fs.height));
                 fish->addChild(sparkle);
                 sparkle->runAction(RepeatForever::create(Animate::create(animation)));
@@ -221,7 +221,7 @@ void MiniFishingScene::createWaveFish(float) {
             delta = Vec2(win.width + fs.width, 0);
         }
         const float delay = i == 0 ? 0.0f : miniui::randomMod(30) / 100.0f + 0.1f;
-        fish->runAction(Sequence::create(DelayTime::create(delay), MoveBy::create(spec.swimTime, delta),
+        fish->runAction(Sequence::create(DelayTime::create(delay), MoveBy::create(row.swimTime, delta),
                                          CallFuncN::create([this](Node* n) { onFishFinishAction(static_cast<Fish*>(n)); })));
         addToPauseList(fish);
     }
@@ -304,17 +304,17 @@ void MiniFishingScene::tick(float) {
                                   hookBox.getMinY() <= fishBox.getMaxY() && fishBox.getMinY() <= hookBox.getMaxY();
             if (!touching) continue;
             RefPtr<Fish> keep(fish);
-            const FishKindSpec& spec = fishLevelDatas[fish->getFishID()];
+            const FishKindSpec& row = fishLevelDatas[fish->getFishID()];
             fish->removeFromParentAndCleanup(true);
-            fish->setAnchorPoint(Vec2(spec.anchorX, spec.anchorY));
+            fish->setAnchorPoint(Vec2(row.anchorX, row.anchorY));
             fish->setPosition(Vec2(0, _hook->getContentSize().height * 0.5f));
             fish->setScaleX(1);
-            fish->setRotation(spec.rotation);
+            fish->setRotation(row.rotation);
             fish->removeChildByName("Fish_Ani");
             _hook->addChild(fish);
             _pauseList.erase(_pauseList.begin() + (long)i);
             _hook->stopAllActions();
-            reelIn(spec.reelFactor * 5.0f * (L - 100) / 700, fish);
+            reelIn(row.reelFactor * 5.0f * (L - 100) / 700, fish);
         }
     }
     for (size_t i = _pauseList.size(); i-- > 0;) {
@@ -335,11 +335,11 @@ void MiniFishingScene::reelEnd() {
         fish->removeFromParentAndCleanup(true);
         fish->setPosition(at);
         addChild(fish.get(), 5);
-        const FishKindSpec& spec = fishLevelDatas[fish->getFishID()];
-        if (spec.kind == FISH_KIND_STARS) {
+        const FishKindSpec& row = fishLevelDatas[fish->getFishID()];
+        if (row.kind == FISH_KIND_STARS) {
             tools->playEffect(EFFECT_MUSIC_COIN2, false);
             const Vec2 target = MiniGTools::toWorldPoint(_scoreLabel);
-            for (int i = 0; i < spec.value; ++i) {
+            for (int i = 0; i < row.value; ++i) {
                 auto* star = Sprite::create("Minigames/Common/ui_minigame_floor_stars.png");
                 star->setPosition(at);
                 star->setVisible(false);
@@ -352,7 +352,7 @@ void MiniFishingScene::reelEnd() {
                 steps.push_back(RemoveSelf::create());
                 star->runAction(Sequence::create(steps));
             }
-        } else if (spec.kind == FISH_KIND_PENALTY) {
+        } else if (row.kind == FISH_KIND_PENALTY) {
             const Size win = Director::getInstance().getWinSize();
             auto* flash = Sprite::createWithSpriteFrameName("fish_attack_effect.png");
             flash->setPosition(Vec2(win.width / 2, win.height / 2));
@@ -362,10 +362,10 @@ void MiniFishingScene::reelEnd() {
             flash->runAction(Sequence::create(
                 Repeat::create(Sequence::create(FadeOut::create(0.1f), FadeIn::create(0.1f)), 3), RemoveSelf::create()));
             tools->playEffect(EFFECT_MUSIC_DAMAGE, false);
-            const int value = spec.value;
+            const int value = row.value;
             timeBadge(at, value == 5 ? "fish_sub_5s.png" : "fish_sub_10s.png", [this, value] { onSubTimeCallback(value); });
         } else {
-            const int value = spec.value;
+            const int value = row.value;
             timeBadge(at, value == 5 ? "fish_add_5s.png" : "fish_add_10s.png", [this, value] { onAddTimeCallback(value); });
         }
         fish->runAction(Sequence::create(

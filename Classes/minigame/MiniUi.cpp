@@ -32,8 +32,10 @@ void popIn(Node* node, float delay) {
 
 EventListenerKeyboard* addBackKeyListener(Node* node, std::function<void()> fn) {
     auto* listener = EventListenerKeyboard::create();
-    listener->onKeyReleased = [fn](EventKeyboard::KeyCode key, Event*) {
-        if (key == EventKeyboard::KeyCode::KEY_BACK) fn();
+    listener->onKeyReleased = [fn](EventKeyboard::KeyCode key, Event* e) {
+        if (key != EventKeyboard::KeyCode::KEY_BACK) return;
+        e->stopPropagation();
+        fn();
     };
     listener->setEnabled(false);
     EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(listener, node);

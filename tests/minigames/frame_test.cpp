@@ -158,6 +158,22 @@ TEST_F(MiniFrame, PreviewShowsTheGamesPicturesAndItsBackKeyReturnsToTheList) {
     }
 }
 
+TEST_F(MiniFrame, APreviewOfAGameOutOfRangeStartsNothing) {
+    enterList();
+    testing_support::LogCapture log;
+    Director::getInstance().replaceScene(MiniGamePreview::createScene(5));
+    driver.frames(1);
+    ASSERT_NE(running<MiniGamePreview>(), nullptr);
+    EXPECT_TRUE(log.contains("no game 5"));
+    ASSERT_TRUE(driver.tap("Button_Start"));
+    driver.frames(1);
+    EXPECT_NE(running<MiniGamePreview>(), nullptr);
+    EXPECT_FALSE(KeyValueStore::getInstance().getBoolForKey("HAS_RUN_MINIGAME", false));
+    driver.back();
+    driver.frames(1);
+    EXPECT_NE(running<MiniGame>(), nullptr);
+}
+
 TEST_F(MiniFrame, StartButtonPreloadsEverySoundAndRecordsThatAGameRan) {
     startGame(2);
     EXPECT_TRUE(KeyValueStore::getInstance().getBoolForKey("HAS_RUN_MINIGAME", false));

@@ -1,5 +1,6 @@
 // Whack-a-mouse: countdown, clock, lanes, waves, strikes, escapes, and a game played to its end.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -83,7 +84,9 @@ TEST_F(HitMouse, TapsPickTheLaneByTheBoardsEdges) {
         EXPECT_EQ(game->getHammerLane(), expectedLane);
         EXPECT_EQ(game->getHammer()->getAnimation()->getCurrentMovementIndex(), inside ? 0 : 1)
             << "a tap off the board brings no strike";
-        if (inside) EXPECT_FLOAT_EQ(game->getHammer()->getPositionX(), game->getLaneCentre(expectedLane));
+        if (inside) {
+            EXPECT_FLOAT_EQ(game->getHammer()->getPositionX(), game->getLaneCentre(expectedLane));
+        }
     }
     EXPECT_EQ(effectCount("Minigames/Sound/hit1.ogg") + effectCount("Minigames/Sound/hit4.ogg"), 0u)
         << "no running mouse: no miss sound";
@@ -108,12 +111,49 @@ TEST_F(HitMouse, WavesBringSlowMiceFirstThenOneOrTwoInDistinctLanes) {
     }
     ASSERT_GE(seen.size(), 12u);
     for (const auto& s : seen)
-        if (s.first < 4) EXPECT_EQ(s.second, MOUSE_SLOW) << "wave " << s.first;
+        if (s.first < 4) {
+            EXPECT_EQ(s.second, MOUSE_SLOW) << "wave " << s.first;
+        }
     for (const auto& w : lanesByWave) {
         const bool mayBeTwo = w.first >= 4 && w.first % 4 == 0;
         EXPECT_LE(w.second.size(), mayBeTwo ? 2u : 1u) << "wave " << w.first;
-        if (w.second.size() == 2) EXPECT_NE(w.second[0], w.second[1]) << "two mice never share a lane";
+        if (w.second.size() == 2) {
+            EXPECT_NE(w.second[0], w.second[1]) << "two mice never share a lane";
+        }
     }
+}
+
+TEST_F(HitMouse, ZigZagMiceStepInwardFromTheOuterLanes) {
+    start();
+    std::map<Mouse*, float> startX;
+    std::set<Mouse*> done;
+    std::vector<RefPtr<Mouse>> keep;
+    int outer = 0;
+    for (int f = 0; f < 60 * 110; ++f) {
+        for (Mouse* m : mice()) {
+            if (m->getMouse() != MOUSE_ZIGZAG || done.count(m)) continue;
+            if (!startX.count(m)) {
+                startX[m] = m->getPositionX();
+                keep.emplace_back(m);
+                continue;
+            }
+            const float dx = m->getPositionX() - startX[m];
+            if (std::fabs(dx) < game->getLaneWidth() - 0.01f) continue;
+            done.insert(m);
+            int lane = 0;
+            while (startX[m] >= game->getLaneEdge(lane + 1)) ++lane;
+            EXPECT_NEAR(std::fabs(dx), game->getLaneWidth(), 0.01f) << "one lane sideways";
+            if (lane == 0) {
+                EXPECT_GT(dx, 0);
+                ++outer;
+            } else if (lane == 3) {
+                EXPECT_LT(dx, 0);
+                ++outer;
+            }
+        }
+        driver.frames(1);
+    }
+    EXPECT_GE(outer, 1) << "the seed brought a zig-zag mouse into an outer lane";
 }
 
 TEST_F(HitMouse, AStrikeInTheZonePaysStarsAndMissesSoundPerRunningMouse) {
@@ -198,6 +238,12 @@ TEST_F(HitMouse, LeftAloneTheMiceEscapeAndTheGameEndsBelowTheTarget) {
     EXPECT_EQ(game->getScore(), 0);
     EXPECT_TRUE(driver.find("Img_Fail_Title")->isVisible());
     EXPECT_LT(game->getWaveCounter(), 30) << "escapes shortened the clock";
+    const size_t penalties = effectCount("Minigames/Sound/decreasetime.ogg");
+    const int waves = game->getWaveCounter();
+    driver.advance(8);
+    EXPECT_GE(effectCount("Minigames/Sound/decreasetime.ogg"), penalties) << "mice still running escape after the end";
+    EXPECT_EQ(game->getWaveCounter(), waves) << "no wave after the end";
+    EXPECT_EQ(driver.find<ui::TextAtlas>("Label_Time")->getString(), "0:00");
     driver.advance(1.3);
     ASSERT_TRUE(driver.tap("Button_Quit"));
     driver.advance(3.1);

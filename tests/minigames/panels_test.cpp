@@ -47,7 +47,9 @@ TEST_F(MiniPanels, GameOverAtTheTargetShowsSuccessAndCanOnlyBeQuitWithSuccess) {
             EXPECT_EQ(driver.find<ui::TextAtlas>("Label_Ticket_1")->getString(), std::to_string(target + delta));
             EXPECT_EQ(driver.find<ui::TextAtlas>("Label_Ticket_3")->getString(), std::to_string(target));
             EXPECT_EQ(driver.find("Button_Retry")->isVisible(), !won);
-            if (won) EXPECT_FLOAT_EQ(driver.find("Button_Quit")->getPositionX(), driver.find("Panel_Board")->getContentSize().width / 2);
+            if (won) {
+                EXPECT_FLOAT_EQ(driver.find("Button_Quit")->getPositionX(), driver.find("Panel_Board")->getContentSize().width / 2);
+            }
             EXPECT_EQ(count("showPop1Hook"), 1 + 2 * g + (delta ? 1 : 0));
             driver.advance(1.3);
             ASSERT_TRUE(driver.tap("Button_Quit"));
@@ -136,7 +138,9 @@ TEST_F(MiniPanels, RestartAndQuitFromThePausePanelRestoreTheVolumes) {
         driver.advance(1.0);
         ASSERT_TRUE(driver.tap(button));
         EXPECT_FLOAT_EQ(AudioEngine::getInstance().getEffectsVolume(), 0.7f);
-        if (std::string(button) == "Button_Restart") EXPECT_EQ(game->restarts, 1);
+        if (std::string(button) == "Button_Restart") {
+            EXPECT_EQ(game->restarts, 1);
+        }
         Director::getInstance().popScene();
         driver.frames(2);
     }

@@ -173,11 +173,19 @@ TEST_F(LockTest, TheLockKeepsForAnotherRoomAndItsBackButtonLeaves) {
     EXPECT_NE(lock(), nullptr);
 }
 
-TEST_F(LockTest, TheShadeOpensTheUnlockWindowToo) {
+TEST_F(LockTest, TheShadeOpensTheUnlockWindowTooAndRestsAWholeSecond) {
     openKitchen();
     ASSERT_TRUE(driver.tap(Vec2(320, 150)));
     ASSERT_NE(unlockWindow(), nullptr);
-    EXPECT_FALSE(inLock("Panel_Game")->isTouchEnabled());
+    ui::Widget* shade = inLock("Panel_Game");
+    EXPECT_FALSE(shade->isTouchEnabled());
+    unlockWindow()->closeForm(nullptr);
+    driver.advance(0.8);
+    EXPECT_FALSE(shade->isTouchEnabled()) << "the 0.5 s rest of the touch's start does not end the 1.0 s one";
+    driver.advance(0.2);
+    EXPECT_TRUE(shade->isTouchEnabled());
+    ASSERT_TRUE(driver.tap(Vec2(320, 150)));
+    EXPECT_NE(unlockWindow(), nullptr);
 }
 
 TEST_F(LockTest, ARoomBoughtInASecondWindowIsNotPaidTwice) {
@@ -216,4 +224,23 @@ TEST_F(LockTest, ALockTappedWhileItPopsInTurnsTouchableAgain) {
     EXPECT_TRUE(inLock("Img_Lock")->isTouchEnabled());
     ASSERT_TRUE(driver.tap(inLock("Img_Lock")));
     EXPECT_NE(unlockWindow(), nullptr);
+}
+
+TEST_F(LockTest, AnUnlockWindowForAWindowWithoutAModuleSellsNothing) {
+    setCoins(100);
+    startGame();
+    testing_support::LogCapture log;
+    auto* u = new UnlockItemForm();
+    ASSERT_TRUE(u->init());
+    u->autorelease();
+    u->setLockedWindowID(99);
+    u->show();
+    driver.advance(0.7);
+    EXPECT_TRUE(log.contains("no module for window 99"));
+    EXPECT_EQ(driver.find<ui::Text>("Img_Item/Txt_Gold")->getString(), "0");
+    ASSERT_TRUE(driver.tap(inUnlock("Img_Item")));
+    u->unlockModuleWithCoins();
+    EXPECT_EQ(coins(), 100);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_TRUE(dialogs().empty());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "GUI/GameScene.h"
 #include "GUI/reward/LotteryForm.h"
 #include "rewards/rewards1_fixture.h"
 
@@ -232,4 +233,45 @@ TEST_F(LotteryTest, BackKeyIsTakenAndDoesNothingAndAnEmptyCallbackIsSkipped) {
     ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 3.5));
     driver.tap(Vec2(320, 480));
     EXPECT_TRUE(l->isRunning());
+}
+
+// A room's end as the rooms do it: a touch-taking result layer holds the lottery, and 0.5 s after its
+// callback the game switches to the celebration, which removes the room and the lottery with it.
+TEST_F(LotteryTest, ARoomsEndLeadsToTheCelebrationAndTheLotteryGoesWithTheRoom) {
+    Director::getInstance().reset();
+    startGame();
+    GameScene* gs = GameScene::running();
+    gs->setPlayingModuleID(2);
+    gs->showWinForm(WINDOW_ID_KITCHEN);
+    Permission::getInstance()->unlockModule(2);
+    driver.advance(3.1);
+    Form* room = gs->getCurrentWindow();
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(room->getWindowID(), WINDOW_ID_KITCHEN);
+    auto* result = ui::Layout::create();
+    result->ignoreContentAdaptWithSize(false);
+    result->setContentSize(Size(640, 960));
+    result->setTouchEnabled(true);
+    room->addChild(result, 101);
+    int taps = 0;
+    LotteryForm* l = LotteryForm::create(2, [room, &taps](Ref*) {
+        ++taps;
+        room->delayExecute(room, 0.5f, [] { GameScene::running()->showWinForm(WINDOW_ID_CELEBRATE); });
+    });
+    result->addChild(l);
+    EXPECT_EQ(saved(static_cast<SAVE_ID>(6)), 1);
+    playToPrizes(l);
+    ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 3.5));
+    driver.tap(Vec2(320, 480));
+    EXPECT_EQ(taps, 1);
+    driver.advance(0.45);
+    EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_KITCHEN);
+    driver.advance(0.1);
+    EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_CELEBRATE);
+    driver.frames(2);
+    EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_LOTTERY), nullptr);
+    EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_KITCHEN), nullptr);
+    driver.advance(5.0);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_CELEBRATE);
 }

@@ -60,6 +60,7 @@ TEST_F(GotItemTest, ANumberRisesFromUnderThePictureAndGoesWhileThePopupStays) {
     EXPECT_EQ(find("Txt_Number"), nullptr);
     EXPECT_TRUE(p->isRunning());
     // An empty callback: the tap only removes it.
+    RefPtr<BuySuccessForm> keep(p);
     driver.tap(Vec2(320, 480));
     driver.frames(1);
     EXPECT_FALSE(p->getParent());

@@ -160,3 +160,47 @@ TEST_F(TaskBoardTest, NativeAdvertisementLiftsTheBoardAndIsAskedForAfterOneSecon
     b->removeFromParent();
     EXPECT_GE(calls("hideNativeAd"), 1u) << "leaving hides it";
 }
+
+TEST_F(TaskBoardTest, IdsThatNameNoModuleAreNoTasksAndReadNoOtherValue) {
+    // Without the check, id 0 would read the board-shown flag and id 7 the day counter as "finished".
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
+    struct Case {
+        std::string list;
+        std::vector<int> finished;
+        bool allDone;
+    } cases[] = {{"{0,3}", {3}, true}, {"{3,7}", {}, false}, {"{7,0,-2}", {}, true}, {"{2,,5}", {2, 5}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        setDay(8);
+        saveList(c.list);
+        for (int m = 1; m <= 6; ++m) SaveManage::getInstance()->setIntSave(static_cast<SAVE_ID>(m + 4), 0);
+        for (int m : c.finished) finish(m);
+        EXPECT_EQ(DailyTaskForm::isAllTasksDone(), c.allDone);
+    }
+}
+
+// The whole road in the game scene: the hall asks for the board, the menu opens it from its calendar,
+// and the board's report finishes the day.
+TEST_F(TaskBoardTest, TheHallOpensTheBoardThroughTheMenuAndAllDoneFinishesTheDay) {
+    Director::getInstance().reset();
+    countPosts("ENotify_FinishDailyTask");
+    setDay(1);
+    finish(1);
+    startGame();
+    EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_DAILY_TASK), nullptr);
+    driver.advance(1.6);
+    auto* board = dynamic_cast<DailyTaskForm*>(UIManager::getInstance()->findForm(WINDOW_ID_DAILY_TASK));
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->isRunning());
+    auto boardText = [&](const std::string& name) {
+        return dynamic_cast<ui::Text*>(Form::getChildWidgetByName(board, name))->getString();
+    };
+    EXPECT_EQ(boardText("Txt_Day"), "DAY 1");
+    EXPECT_EQ(boardText("Txt_TaskName"), "Living Room");
+    driver.advance(0.9);
+    ASSERT_TRUE(driver.tap(Form::getChildWidgetByName(board, "Btn_Ok"))) << driver.lastError();
+    driver.advance(0.3);
+    EXPECT_EQ(posts("ENotify_FinishDailyTask"), 1);
+    driver.frames(1);
+    EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_DAILY_TASK), nullptr) << "the menu removed it";
+}

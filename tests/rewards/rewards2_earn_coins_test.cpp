@@ -120,8 +120,11 @@ TEST_F(EarnCoinsTest, TouchEventsThatActAndThoseThatDoNot) {
         else
             driver.release(at);
         driver.advance(0.6);
-        if (std::string(c.button) == "Btn_Video") EXPECT_EQ(calls("playRewardVideo"), c.acts ? 1u : 0u);
-        if (std::string(c.button) == "Btn_Close") EXPECT_EQ(attached(window), !c.acts);
+        if (std::string(c.button) == "Btn_Video") {
+            EXPECT_EQ(calls("playRewardVideo"), c.acts ? 1u : 0u);
+        } else {
+            EXPECT_EQ(attached(window), !c.acts);
+        }
     }
 }
 
@@ -139,25 +142,22 @@ TEST_F(EarnCoinsTest, AReachedTargetPaysThirtyOnceAndTheTappedPopupClosesTheWind
     setCoins(3);
     open();
     ASSERT_TRUE(tapButton("Btn_Minigame"));
+    driver.advance(0.25);
     MiniGTools* mg = MiniGTools::getInstance();
-    // The launch comes 0.2 s after the release.
-    for (int i = 0; i < 30 && !mg->resultCallback; ++i) driver.frames(1);
     ASSERT_TRUE(mg->resultCallback);
-    EXPECT_GE(calls("hideBannerAD"), 1u);
     ASSERT_TRUE(mg->isSoundEnabledHook);
     EXPECT_TRUE(mg->isSoundEnabledHook());
     EXPECT_FALSE(mg->isRejectPopAndNative());
-    auto result = mg->resultCallback;
-    mg->resultCallback = nullptr;
-    // The mini games pop their scene when the child leaves them.
+    EXPECT_GE(calls("hideBannerAD"), 1u);
     driver.frames(1);
-    Director::getInstance().popScene();
-    driver.frames(3);
-    ASSERT_EQ(Director::getInstance().getRunningScene(), GameScene::running());
+    EXPECT_EQ(Director::getInstance().sceneStackSize(), 2u) << "the mini games lie over the game";
     auto* audio = AudioEngine::getInstance().recording();
     audio->clearCalls();
-    result(MINI_GAME_RESULT_SUCCESS);
-    result = nullptr;  // the handler holds the window
+    // The child reaches a target and leaves the mini games.
+    mg->returnGameMainScene(MINI_GAME_RESULT_SUCCESS);
+    EXPECT_FALSE(mg->resultCallback) << "called once and cleared";
+    driver.frames(1);
+    ASSERT_EQ(Director::getInstance().getRunningScene(), GameScene::running());
     EXPECT_EQ(coins(), 33);
     EXPECT_GE(calls("hideNativeAd"), 1u);
     EXPECT_FALSE(button("Btn_Close")->isTouchEnabled());

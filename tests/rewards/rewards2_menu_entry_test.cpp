@@ -3,6 +3,9 @@
 #include "GUI/reward/RewardWindows2.h"
 #include "GUI/NavMenuForm.h"
 #include "GUI/reward/EarnCoinsForm.h"
+#include "GUI/reward/GotItemPopup.h"
+#include "GUI/reward/RewardWindows1.h"
+#include "minigame/MiniGTools.h"
 #include "GUI/reward/PhotoForm.h"
 #include "engine/render_texture.h"
 #include "rewards/rewards2_fixture.h"
@@ -62,6 +65,33 @@ TEST_F(MenuEntryTest, TheCaptureButtonPhotographsTheCurrentWindow) {
     size_t opaque = 0;
     for (size_t i = 3; i < px.size(); i += 4) opaque += px[i] == 255;
     EXPECT_GT(opaque, px.size() / 4 / 2) << "the hall fills most of the picture";
+}
+
+TEST_F(MenuEntryTest, AWonMiniGameEndsInTheRealPopupWhoseTapRefreshesTheCoinsAndClosesTheWindow) {
+    WindowMakers::makeForm = nullptr;
+    WindowMakers::hasForm = nullptr;
+    installRewardWindows1();
+    installRewardWindows2();
+    startGame();
+    countPosts("ENotify_Refresh");
+    NotificationCenter::getInstance().postNotification("ENotify_ShowShopForm");
+    driver.frames(1);
+    RefPtr<RewardForm> earn(registered<RewardForm>(WINDOW_ID_REWARD));
+    ASSERT_NE(earn.get(), nullptr);
+    earn->onMiniGameResult(MINI_GAME_RESULT_SUCCESS);
+    EXPECT_EQ(coins(), 30);
+    driver.advance(1.05);
+    auto* popup = registered<BuySuccessForm>(WINDOW_ID_BUY_SUCCESS);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getParent(), earn.get());
+    EXPECT_EQ(posts("ENotify_Refresh"), 0);
+    driver.advance(1.0);
+    ASSERT_TRUE(driver.tap(popup->getLayer()));
+    driver.advance(0.1);
+    EXPECT_EQ(posts("ENotify_Refresh"), 1);
+    driver.advance(0.5);
+    EXPECT_FALSE(attached(earn.get()));
+    EXPECT_EQ(coins(), 30);
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ TEST_F(RoomPreviewTest, EachRoomHasItsPictureIntroSoundAndEndPoint) {
         const std::vector<int> sounds = soundsPlayed();
         EXPECT_EQ(sounds.front(), 33) << "the picture pops up with its sound";
         EXPECT_EQ(countSound(c.intro), c.intro ? 1 : 0);
-        if (!c.intro) EXPECT_EQ(sounds.size(), 1u);
+        if (!c.intro) {
+            EXPECT_EQ(sounds.size(), 1u);
+        }
         const Vec2 dot2 = centre(widget("Img_Dot_2"));
         closePicture();
         driver.advance(0.55);
@@ -122,7 +124,7 @@ TEST_F(RoomPreviewTest, TheRoomIsToldOnce7Point5SecondsAfterTheCloseAndThePrevie
     auto* shadow = Form::getChildWidgetByName(girl, "Img_Shaddow");
     ASSERT_NE(shadow, nullptr) << "the shadow moves with her";
     EXPECT_EQ(shadow->getLocalZOrder(), -1);
-    EXPECT_EQ(shadow->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(shadow->getPosition(), girl->getAnchorPointInPoints()) << "at her origin";
     EXPECT_EQ(girl->getCurrentAnimationName(0), "stand");
     driver.advance(0.55);
     // The kitchen's own actions: "jingqi" then "dialogue", then "stand" for ever.

@@ -139,11 +139,11 @@ TEST_F(FormTest, DelayShowNodeStepTimeBySpeed) {
 
 TEST_F(FormTest, CloseFormActionRemovesThePanelOrTheWindow) {
     StandInForm* f = add(WINDOW_ID_REWARD);
-    auto* panel = ui::Layout::create();
+    RefPtr<ui::Layout> panel(ui::Layout::create());
     auto* img = ui::ImageView::create("imgs/msgbox/dialog_bg.png");
     img->setName("Img_Dialog");
     panel->addChild(img);
-    f->addChild(panel);
+    f->addChild(panel.get());
     Ref* reported = nullptr;
     f->closeFormAction(f, false, "Panel_Game", "Img_Dialog", [&](Ref* r) { reported = r; });
     driver.advance(0.25);

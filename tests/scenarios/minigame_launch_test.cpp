@@ -43,9 +43,12 @@ TEST_F(MiniGameLaunchTest, TitleEntryPushesTheMiniGamesAndRestartsTheTitleMusicA
     EXPECT_FALSE(mg->isShowAdLeaveGameHook());
     EXPECT_FALSE(mg->isRejectPopAndNative());
     EXPECT_TRUE(mg->isShowRandomPopAvailable());
-    // The child leaves the mini games without playing; the title comes back.
+    driver.frames(1);
+    EXPECT_NE(Director::getInstance().getRunningScene(), title) << "the mini games run over the title";
+    EXPECT_EQ(Director::getInstance().sceneStackSize(), 2u);
+    // The child leaves the list without playing; the title comes back.
     mg->returnGameMainScene(MINI_GAME_RESULT_NOT_PLAYED);
-    driver.advance(0.1);
+    driver.frames(1);
     EXPECT_EQ(Director::getInstance().getRunningScene(), title);
     EXPECT_FALSE(mg->resultCallback) << "the callback is cleared once called";
     driver.advance(0.15);
@@ -61,13 +64,9 @@ TEST_F(MiniGameLaunchTest, ReachedTargetPaysThirtyCoinsAndShowsThePopupInTheLaun
     SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, 12);
     int restored = 0;
     launcher->playMiniGame(false, [&restored] { ++restored; });
-    // The mini games report success before they pop their scene.
-    auto result = MiniGTools::getInstance()->resultCallback;
-    ASSERT_TRUE(result);
-    MiniGTools::getInstance()->resultCallback = nullptr;
     driver.frames(1);
-    result(MINI_GAME_RESULT_SUCCESS);
-    Director::getInstance().popScene();
+    // The mini games report success, then pop their scene.
+    MiniGTools::getInstance()->returnGameMainScene(MINI_GAME_RESULT_SUCCESS);
     EXPECT_EQ(saved(SAVE_ID_INT_COIN), 42);
     driver.advance(0.3);
     ASSERT_EQ(Director::getInstance().getRunningScene(), s);
@@ -88,11 +87,8 @@ TEST_F(MiniGameLaunchTest, OtherResultsPayNothing) {
         s->addChild(launcher);
         int restored = 0;
         launcher->playMiniGame(false, [&restored] { ++restored; });
-        auto result = MiniGTools::getInstance()->resultCallback;
-        MiniGTools::getInstance()->resultCallback = nullptr;
         driver.frames(1);
-        result(r);
-        Director::getInstance().popScene();
+        MiniGTools::getInstance()->returnGameMainScene(r);
         driver.advance(0.3);
         EXPECT_EQ(restored, 1);
         EXPECT_EQ(saved(SAVE_ID_INT_COIN), 0);
@@ -105,12 +101,9 @@ TEST_F(MiniGameLaunchTest, LauncherRemovedWhileAwayIsKeptAliveForItsResult) {
     StandInForm* launcher = StandInForm::create(WINDOW_ID_HOME, -1);
     s->addChild(launcher);
     launcher->playMiniGame(false, nullptr);
-    auto result = MiniGTools::getInstance()->resultCallback;
-    ASSERT_TRUE(result);
-    MiniGTools::getInstance()->resultCallback = nullptr;
     launcher->removeFromParent();
     driver.frames(2);
-    result(MINI_GAME_RESULT_SUCCESS);  // must not touch a freed window
+    MiniGTools::getInstance()->returnGameMainScene(MINI_GAME_RESULT_SUCCESS);  // must not touch a freed window
     driver.advance(0.3);
     EXPECT_EQ(saved(SAVE_ID_INT_COIN), 30);
 }

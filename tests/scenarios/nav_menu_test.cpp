@@ -1,7 +1,5 @@
 // The navigation menu: day and coin texts, the fold-out hall menu, the calendar, the coin board,
 // the offer panel and the video buttons.
-#include "minigame/MiniGTools.h"
-#include "minigame/MiniGame.h"
 #include "scenarios/window_fixture.h"
 
 using namespace engine;
@@ -204,7 +202,11 @@ TEST_F(NavMenuTest, OfferTakesTapsOnlyFromItsAnimationsEventAndThenLaunchesTheMi
     ASSERT_TRUE(driver.tap(block));
     driver.advance(0.25);
     EXPECT_EQ(calls("censusEventTimes"), 1u) << "the mini games were launched";
+    driver.frames(1);
+    ASSERT_NE(Director::getInstance().getRunningScene(), gameScene());
     MiniGTools::getInstance()->returnGameMainScene(MINI_GAME_RESULT_NOT_PLAYED);
+    driver.frames(1);
+    ASSERT_NE(gameScene(), nullptr);
     // The check restarts at once: the panel is cleared and stays empty until 40 s after the offer.
     EXPECT_FALSE(block->isVisible());
     driver.advance(30);

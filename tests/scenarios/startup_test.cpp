@@ -72,6 +72,26 @@ TEST_F(StartupTest, BackKeyOnLoadingAndTitleAsksForTheExitAdvertisementOnly) {
     EXPECT_NE(runningWindow<HomeForm>(), nullptr);
 }
 
+TEST_F(StartupTest, TitleSoundSwitchStartsTheTitleMusicWhateverWasChosenBefore) {
+    SoundManage::getInstance()->setDefaultScene(1);
+    SoundManage::getInstance()->setSoundOn(false);
+    AudioEngine::getInstance().reset();
+    Director::getInstance().runWithScene(HomeForm::scene());
+    driver.advance(0.2);
+    auto* rec = AudioEngine::getInstance().recording();
+    EXPECT_TRUE(rec->musicPlayed().empty()) << "music 1 is silent with sound off";
+    EXPECT_TRUE(visible("Btn_SoundOff"));
+    EXPECT_FALSE(visible("Btn_SoundOn"));
+    ASSERT_TRUE(driver.tap("Btn_SoundOff"));
+    EXPECT_TRUE(SoundManage::getInstance()->isSoundOn());
+    EXPECT_TRUE(visible("Btn_SoundOn"));
+    ASSERT_FALSE(rec->musicPlayed().empty());
+    EXPECT_NE(rec->musicPlayed().back().find("bgm_home"), std::string::npos) << rec->musicPlayed().back();
+    ASSERT_TRUE(driver.tap("Btn_SoundOn"));
+    EXPECT_FALSE(SoundManage::getInstance()->isSoundOn());
+    EXPECT_TRUE(visible("Btn_SoundOff"));
+}
+
 TEST_F(StartupTest, SecondTapOnStartDoesNotStartASecondGame) {
     Director::getInstance().runWithScene(HomeForm::scene());
     driver.advance(2.2);

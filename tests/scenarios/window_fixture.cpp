@@ -90,11 +90,10 @@ UIGuideForm* WindowTest::guide() const {
 
 bool WindowTest::visible(const std::string& path) const {
     Node* n = driver.find(path);
-    return n && ui::Widget::create() && [&] {
-        for (Node* p = n; p; p = p->getParent())
-            if (!p->isVisible()) return false;
-        return true;
-    }();
+    if (!n) return false;
+    for (Node* p = n; p; p = p->getParent())
+        if (!p->isVisible()) return false;
+    return true;
 }
 
 void WindowTest::adsOn(bool on) {

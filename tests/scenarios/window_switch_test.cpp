@@ -77,8 +77,13 @@ TEST_F(WindowSwitchTest, RoomOpensAfterThreeSecondsOfLoadingWithTheRoomMenuAndIt
     ASSERT_NE(gameScene()->getLockForm(), nullptr);
     EXPECT_EQ(gameScene()->getLockForm()->getLocalZOrder(), 4);
     EXPECT_EQ(madeWindows.back(), (std::pair<int, int>{WINDOW_ID_LOCK_MODULE, WINDOW_ID_KITCHEN}));
-    // Back to the hall: the room and its lock go at once.
+    // Back to the hall: sounds stop, the room and its lock go at once, the game music plays.
+    auto* rec = AudioEngine::getInstance().recording();
+    rec->clearCalls();
     gameScene()->showWinForm(WINDOW_ID_HALL);
+    EXPECT_GE(rec->countOf("stopAllEffects"), 1u);
+    ASSERT_FALSE(rec->musicPlayed().empty());
+    EXPECT_NE(rec->musicPlayed().back().find("bgm_game"), std::string::npos);
     EXPECT_EQ(gameScene()->getLockForm(), nullptr);
     EXPECT_NE(hall(), nullptr);
     EXPECT_TRUE(visible("Btn_Open"));

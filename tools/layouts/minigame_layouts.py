@@ -111,10 +111,12 @@ def game_over():
         img("Img_Fail_Title", "Minigames/Common/title_fail.png", (240, 380)),
         img("Img_Board_Bg", "Minigames/Common/board_bg.png", (240, 170), children=[
             img("Img_Bonus", "Minigames/Common/img_bonus.png", (120, 220)),
-            atlas("Label_Ticket_1", (330, 220), "0", white=False),
-            atlas("Label_Ticket_2", (330, 220), "0", white=False),
+            node("Node", "Node_Ticket_Score", (330, 220), scale=5, children=[
+                atlas("Label_Ticket_1", (0, 0), "0", white=False, scale=1),
+                atlas("Label_Ticket_2", (0, 0), "0", white=False, scale=1)]),
             img("Img_Target", "Minigames/Common/img_target.png", (120, 90)),
-            atlas("Label_Ticket_3", (330, 90), "0", white=False),
+            node("Node", "Node_Ticket_Target", (330, 90), scale=5, children=[
+                atlas("Label_Ticket_3", (0, 0), "0", white=False, scale=1)]),
         ]),
     ])
     bottom = panel("Panel_Board_Bottom", (0, 0), (480, 120), children=[

@@ -233,50 +233,6 @@ def k(t, v, ease=None):
     return d
 
 
-def girl():
-    atlas_from_sheet("skeleton/girl/nvhai.plist", "skeleton/girl/nvhai.atlas")
-    parts = [
-        {"name": "root", "pivot": [0.5, 0]},
-        {"name": "leg_l", "parent": "root", "pos": [-20, 0], "picture": "leg", "pivot": [0.5, 0]},
-        {"name": "leg_r", "parent": "root", "pos": [20, 0], "picture": "leg", "pivot": [0.5, 0]},
-        {"name": "arm_l", "parent": "root", "pos": [-58, 120], "picture": "arm", "pivot": [0.5, 1]},
-        {"name": "arm_r", "parent": "root", "pos": [58, 120], "picture": "arm", "pivot": [0.5, 1]},
-        {"name": "dress", "parent": "root", "pos": [0, 60], "picture": "dress", "pivot": [0.5, 0]},
-        {"name": "head", "parent": "dress", "pos": [0, 120], "picture": "head", "pivot": [0.5, 0]},
-        {"name": "hair", "parent": "head", "pos": [0, 60], "picture": "hair", "pivot": [0.5, 0]},
-    ]
-    sway = {"rotation": [k(0, 0, "sineInOut"), k(0.5, -5, "sineInOut"), k(1.0, 5, "sineInOut"),
-                         k(1.5, -5, "sineInOut"), k(2.0, 0)]}
-    talk_head = {"rotation": [k(0, 0), k(0.25, 6), k(0.5, -6), k(0.75, 6), k(1.0, -6), k(1.25, 6),
-                              k(1.5, -6), k(1.75, 0)]}
-    animations = {
-        "stand": {"duration": 1.0, "parts": {"dress": {"scale": [k(0, [1, 1], "sineInOut"), k(0.5, [1, 1.03], "sineInOut"),
-                                                                 k(1.0, [1, 1])]}}},
-        "huanhu": {"duration": 1.0, "parts": {
-            "root": {"pos": [k(0, [0, 0], "quadOut"), k(0.25, [0, 40], "quadIn"), k(0.5, [0, 0], "quadOut"),
-                             k(0.75, [0, 40], "quadIn"), k(1.0, [0, 0])]},
-            "arm_l": {"rotation": [k(0, 0), k(0.2, 150), k(0.8, 150), k(1.0, 0)]},
-            "arm_r": {"rotation": [k(0, 0), k(0.2, -150), k(0.8, -150), k(1.0, 0)]}},
-            "events": [{"t": 0.05, "name": "huanhu"}]},
-        "dialogue2": {"duration": 2.0, "parts": {"dress": sway, "head": talk_head},
-                      "events": [{"t": 0.2, "name": "shuohua"}, {"t": 1.9, "name": "duihuajieshu"}]},
-        "dialogue": {"duration": 2.0, "parts": {"dress": sway, "head": talk_head},
-                     "events": [{"t": 0.2, "name": "shuohua"}]},
-        "jizhang": {"duration": 1.0, "parts": {
-            "arm_r": {"rotation": [k(0, -20), k(0.5, -40), k(1.0, -20)]},
-            "dress": {"scale": [k(0, [1, 1]), k(0.5, [1.03, 0.98]), k(1.0, [1, 1])]}}},
-        "zhaoshou": {"duration": 0.8, "parts": {
-            "arm_r": {"rotation": [k(0, 0), k(0.15, -150), k(0.3, -120), k(0.45, -150), k(0.6, -120), k(0.8, 0)]}}},
-        "jingqi": {"duration": 1.0, "parts": {
-            "head": {"scale": [k(0, 1), k(0.2, 1.15), k(1.0, 1)]},
-            "arm_l": {"rotation": [k(0, 0), k(0.2, 60), k(1.0, 0)]},
-            "arm_r": {"rotation": [k(0, 0), k(0.2, -60), k(1.0, 0)]}}},
-        "saodi": {"duration": 1.2, "parts": {
-            "arm_l": {"rotation": [k(0, 20), k(0.6, -20), k(1.2, 20)]},
-            "arm_r": {"rotation": [k(0, 20), k(0.6, -20), k(1.2, 20)]}}},
-    }
-    write_json("skeleton/girl/nvhai.json", {"parts": parts, "skins": {"default": {}}, "animations": animations})
-
 
 def celebrate_title():
     atlas_from_sheet("skeleton/celebrate/jiesuan.plist", "skeleton/celebrate/jiesuan.atlas")
@@ -330,6 +286,6 @@ if __name__ == "__main__":
     task()
     lock()
     unlock()
-    girl()
+    # The girl skeleton (skeleton/girl/nvhai.*) is kept as a file of its own.
     celebrate_title()
     particles()

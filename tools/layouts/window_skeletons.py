@@ -82,21 +82,6 @@ def task():
     })
 
 
-def girl():
-    atlas("skeleton/girl", "nvhai")
-    write("skeleton/girl/nvhai.json", {
-        "parts": [
-            {"name": "broom", "pos": [45, 10], "picture": "broom", "pivot": [0.5, 0.9]},
-            {"name": "body", "pos": [0, 55], "picture": "body"},
-            {"name": "head", "parent": "body", "pos": [0, 85], "picture": "head"},
-        ],
-        "animations": {"saodi": {"duration": 1.0, "parts": {
-            "broom": {"rotation": [key(0, -25, "sineInOut"), key(0.5, 25, "sineInOut"), key(1, -25)]},
-            "head": {"rotation": [key(0, -5, "sineInOut"), key(0.5, 5, "sineInOut"), key(1, -5)]},
-            "body": {"pos": [key(0, [0, 0], "sineInOut"), key(0.25, [0, 4], "sineInOut"), key(0.5, [0, 0], "sineInOut"),
-                             key(0.75, [0, 4], "sineInOut"), key(1, [0, 0])]}}}},
-    })
-
 
 def logo():
     atlas("skeleton/logo", "logo")
@@ -125,6 +110,6 @@ def particles():
 if __name__ == "__main__":
     ui()
     task()
-    girl()
+    # The girl skeleton (skeleton/girl/nvhai.*) is kept as a file of its own.
     logo()
     particles()

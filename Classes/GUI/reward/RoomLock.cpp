@@ -12,6 +12,7 @@ const char* const kUnlockItem = "ENotify_UnlockItem";
 constexpr int kSoundClick = 11;
 constexpr int kLayoutTop = 1;
 constexpr int kLayoutCentre = 5;
+constexpr int kPanelRestTag = 0x10c4;
 }  // namespace
 
 LockModuleForm::LockModuleForm() : Form(WINDOW_ID_LOCK_MODULE) {
@@ -69,10 +70,17 @@ void LockModuleForm::openUnlockWindow() {
 
 void LockModuleForm::onPanelTouch(Ref* sender, ui::Widget::TouchEventType type) {
     auto* panel = dynamic_cast<ui::Widget*>(sender);
-    delayEnableWidget(panel, 0.5f);
-    if (type != ui::Widget::TouchEventType::ENDED) return;
-    openUnlockWindow();
-    delayEnableWidget(panel, 1.0f);
+    if (!panel) return;
+    // Each event rests the panel 0.5 s; an opening rests it 1.0 s from then, so an earlier, shorter
+    // rest must not turn it on again before that.
+    const bool opens = type == ui::Widget::TouchEventType::ENDED;
+    panel->stopActionByTag(kPanelRestTag);
+    panel->setTouchEnabled(false);
+    auto* rest = Sequence::create(DelayTime::create(opens ? 1.0f : 0.5f),
+                                  CallFuncN::create([](Node* n) { static_cast<ui::Widget*>(n)->setTouchEnabled(true); }));
+    rest->setTag(kPanelRestTag);
+    panel->runAction(rest);
+    if (opens) openUnlockWindow();
 }
 
 void LockModuleForm::onBackTouch(Ref* sender, ui::Widget::TouchEventType type) {

@@ -60,6 +60,11 @@ void ScenePreviewForm::createUI() {
         delayShowNode(close, 3.0f, FORM_SHOW_SPEED_NORMAL, false);
         close->setTouchEnabled(true);
         close->addTouchEventListener([this, close](Ref*, TouchType t) { onClose(close, t); });
+    } else {
+        // Nothing to close the picture with: the room must still start.
+        log("ScenePreviewForm: no close button; the picture closes at once");
+        RefPtr<ScenePreviewForm> self(this);
+        runAction(CallFunc::create([self] { self->closePicture(nullptr); }));
     }
     if (const Module* m = ItemList::getInstance()->getModuleByWindowID(_roomWindowId); m && m->Sound2 > 0)
         SoundManage::getInstance()->playSound(m->Sound2, false, false);
@@ -72,9 +77,15 @@ void ScenePreviewForm::onClose(ui::Widget* button, TouchType type) {
         return;
     }
     if (type != TouchType::ENDED) return;
-    button->stopAllActions();
-    button->setScale(1);
-    button->setTouchEnabled(false);
+    closePicture(button);
+}
+
+void ScenePreviewForm::closePicture(ui::Widget* button) {
+    if (button) {
+        button->stopAllActions();
+        button->setScale(1);
+        button->setTouchEnabled(false);
+    }
     SoundManage::getInstance()->stopSound();
     closeFormAction(_root, false, "Panel_Game", "Img_Preview", nullptr);
     showSubWidgetByName(_root, "Panel_Mask");
@@ -104,7 +115,8 @@ void ScenePreviewForm::onClose(ui::Widget* button, TouchType type) {
     if (ui::Widget* shadow = findWidget(_root, "Img_Shaddow")) {
         RefPtr<ui::Widget> keep(shadow);
         shadow->removeFromParent();
-        shadow->setPosition(0, 0);
+        // The skeleton's origin (her feet) in her node's space.
+        shadow->setPosition(_girl->getAnchorPointInPoints());
         _girl->addChild(shadow, -1);
     }
 }

@@ -31,6 +31,8 @@ public:
 private:
     void createUI();
     void onClose(engine::ui::Widget* button, engine::ui::Widget::TouchEventType type);
+    // Closes the picture and lets the girl walk in; `button` may be null.
+    void closePicture(engine::ui::Widget* button);
     void startActions();
     void onGirlEvent(const std::string& name);
     void end();
