@@ -8,6 +8,7 @@
 #include "GUI/room/RoomWindows1.h"
 #include "GUI/room/RoomWindows2.h"
 #include "GUI/room/RoomWindows3.h"
+#include "GUI/room/RoomWindows4.h"
 #include "GUI/GameScene.h"
 #include "engine/app_probe.h"
 #include "engine/director.h"
@@ -41,4 +42,5 @@ void installGameWindows() {
     installRoomWindows1();
     installRoomWindows2();
     installRoomWindows3();
+    installRoomWindows4();
 }
