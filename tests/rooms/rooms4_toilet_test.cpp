@@ -235,7 +235,7 @@ namespace {
 class ToiletRealLotteryTest : public ToiletHubTest {
 protected:
     void SetUp() override {
-        // The game's own lottery, as the toilet's window maker installs it.
+        // The game's own lottery, as the rooms install it.
         keepRealLottery = true;
         RoomHooks::makeLottery = [](int moduleId, std::function<void(engine::Ref*)> onClose) -> engine::Node* {
             return LotteryForm::create(moduleId, std::move(onClose));
