@@ -2,6 +2,8 @@
 // and cancelled on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GUI/room/BathtubForm.h"
 #include "GUI/room/ToiletBowlForm.h"
 #include "GUI/room/WashBasinForm.h"
@@ -90,6 +92,14 @@ TEST_F(ToiletSubRoomTest, WashBasinFromTheRunningTapToDone) {
     driver.tap(worldOf(tapOpen));
     EXPECT_TRUE(stoppedAfterPlay("basin_water"));
     EXPECT_EQ(countEffect("water_off"), 1u);
+    {
+        // Every effect stops first, so the water-off sound is heard.
+        const auto c = calls();
+        const auto off = std::find_if(c.begin(), c.end(), [](const std::string& x) { return x.find("water_off") != std::string::npos; });
+        ASSERT_NE(off, c.end());
+        EXPECT_NE(std::find(c.begin(), off, "stopAllEffects()"), off);
+        EXPECT_EQ(std::find(off, c.end(), "stopAllEffects()"), c.end());
+    }
     EXPECT_FALSE(tapOpen->isVisible());
     EXPECT_TRUE(game("Img_Sink_Tap_Close")->isVisible());
     ASSERT_EQ(sink->getStepIndex(), 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GUI/reward/LotteryForm.h"
+#include "GUI/reward/RoomPreviewForm.h"
 #include "GUI/room/BathtubForm.h"
 #include "GUI/room/ToiletBowlForm.h"
 #include "GUI/room/WashBasinForm.h"
@@ -274,4 +275,36 @@ TEST_F(ToiletHubTest, ALateReportOfASubRoomThatHasGoneChangesNothing) {
     EXPECT_FALSE(hotSpot("Img_Sink")->isTouchEnabled());
     driver.advance(1.0);
     EXPECT_NE(open<ToiletToiletForm>("Img_Toilet"), nullptr);
+}
+
+namespace {
+class ToiletRealPreviewTest : public ToiletHubTest {
+protected:
+    void SetUp() override {
+        ToiletHubTest::SetUp();
+        // The game's own room preview, as the rooms install it.
+        RoomHooks::makePreview = [](int windowId, std::function<void(engine::Ref*)> onDone) -> engine::Node* {
+            return ScenePreviewForm::create(windowId, std::move(onDone));
+        };
+    }
+};
+}  // namespace
+
+TEST_F(ToiletRealPreviewTest, TheToiletOpensWithItsRoomPreviewAboveTheLayout) {
+    enterToilet(false);
+    ScenePreviewForm* preview = nullptr;
+    int layoutIndex = -1, previewIndex = -1, i = 0;
+    for (engine::Node* c : toilet->getChildren()) {
+        if (c->getName() == "Root") layoutIndex = i;
+        if (auto* p = dynamic_cast<ScenePreviewForm*>(c)) {
+            preview = p;
+            previewIndex = i;
+        }
+        ++i;
+    }
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->getRoomWindowID(), WINDOW_ID_TOILET);
+    EXPECT_LT(layoutIndex, previewIndex) << "drawn above the layout";
+    for (Widget* s : toilet->getHotSpots()) EXPECT_TRUE(s->isTouchEnabled());
+    EXPECT_FALSE(clickShown());
 }
