@@ -358,4 +358,31 @@ TEST_F(HitMouse, OneStrikeHitsEveryMouseInItsZoneAndMissesOncePerOtherRunningMou
     }
 }
 
+TEST_F(HitMouse, AnEscapeCostingMoreThanIsLeftStopsTheClockAtZeroAndTheNextTickEndsTheGame) {
+    auto* probe = HitMouseProbe::create();
+    ASSERT_NE(probe, nullptr);
+    Scene* s = Scene::create();
+    s->addChild(probe);
+    Director::getInstance().pushScene(s);
+    driver.frames(1);
+    game = probe;
+    driver.advance(2.45);
+    probe->emptyBoard();
+    while (game->getSecondsLeft() > 4) driver.frames(1);
+    driver.advance(0.5);
+    RefPtr<Mouse> fast(probe->addMouse(MOUSE_FAST, 2, 700));
+    game->onMouseFinishAction(fast.get());
+    EXPECT_EQ(fast->getParent(), nullptr) << "an escaped mouse goes at once";
+    EXPECT_TRUE(mice().empty());
+    // The badge lands 1.1 s after the escape, between two ticks of the clock.
+    driver.advance(1.12);
+    ASSERT_EQ(game->getState(), MiniBaseLayer::STATE_PLAYING);
+    EXPECT_EQ(game->getSecondsLeft(), 0);
+    EXPECT_EQ(driver.find<ui::TextAtlas>("Label_Time")->getString(), "0:00");
+    EXPECT_EQ(effectCount("Minigames/Sound/decreasetime.ogg"), 1u);
+    driver.advance(1.0);
+    EXPECT_EQ(game->getState(), MiniBaseLayer::STATE_OVER);
+    EXPECT_EQ(game->getSecondsLeft(), 0);
+}
+
 }  // namespace
