@@ -98,7 +98,10 @@ TEST_F(BalconyTest, PlayedFromThePreviewToTheCelebration) {
         EXPECT_TRUE(pot(n)->isTouchEnabled());
     }
     driver.advance(0.5);
-    EXPECT_TRUE(guide()->getClickHand()->isVisible());
+    ASSERT_TRUE(guide()->getClickHand()->isVisible());
+    bool atAPot = false;
+    for (int n = 1; n <= 6; ++n) atAPot = atAPot || guide()->getClickHand()->getPosition() == worldOf(pot(n));
+    EXPECT_TRUE(atAPot);
     const int order[] = {4, 1, 6, 2, 5, 3};
     for (int k : order) {
         SCOPED_TRACE(k);
@@ -214,7 +217,7 @@ TEST_F(BalconyTest, ACancelledPotKeepsItsNumberAndOpensAgain) {
     EXPECT_EQ(window->getStepIndex(), 0);
     EXPECT_EQ(window->getFlowerID(), 2);
     // While it is open it covers the balcony: another pot cannot be reached.
-    driver.tap(Vec2(worldOf(pot(5)).x + 50, worldOf(pot(5)).y + 45));
+    driver.tap(worldOf(pot(5)));
     EXPECT_EQ(flowerWindows(), 1);
     growFlower(window);
     EXPECT_EQ(pot(2)->getTag(), 0);
