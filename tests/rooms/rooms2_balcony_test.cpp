@@ -5,6 +5,7 @@
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/room/BalconyForm.h"
 #include "GUI/room/FlowerPotForm.h"
+#include "engine/files.h"
 #include "engine/timeline.h"
 #include "framework/SaveManage.h"
 #include "rooms2_fixture.h"
@@ -235,4 +236,40 @@ TEST_F(BalconyTest, LeavingWhileAFlowerPotIsOpenGoesToTheHallWithoutAReport) {
     driver.frames(2);
     EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_HALL);
     EXPECT_TRUE(lotteryModules.empty());
+}
+
+namespace {
+
+// A balcony layout with only its withered flowers and the can: no pots, leaves, dirt or tools.
+class BareBalconyTest : public rooms2_tests::Rooms2Test {
+protected:
+    void SetUp() override {
+        Rooms2Test::SetUp();
+        engine::FileUtils::getInstance().addSearchPath("tests/rooms/data/rooms2/broken", true);
+        balcony = dynamic_cast<BalconyForm*>(openRoom(WINDOW_ID_BALCONY));
+        ASSERT_NE(balcony, nullptr);
+    }
+    BalconyForm* balcony = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BareBalconyTest, StepsWithNothingToDoAreSkippedAndTheRoomStillEnds) {
+    endPreview();
+    driver.advance(1.0);
+    for (int n = 1; n <= 6; ++n) {
+        dragTo(worldOf(item(nth("Img_Bad_Flower_", n))), worldOf(item("Img_Tools_Trash")));
+        driver.advance(1.1);
+    }
+    driver.advance(0.95);
+    ASSERT_EQ(balcony->getStepIndex(), 1) << "the flowers went in as ever";
+    EXPECT_TRUE(balcony->getStepTargets().empty());
+    driver.advance(0.55);
+    EXPECT_EQ(balcony->getStepIndex(), 2) << "no pot to grow: the pots' step gives way after 0.5 s";
+    EXPECT_EQ(balcony->getCurrentTool(), nullptr);
+    driver.advance(1.05);
+    EXPECT_EQ(balcony->getStepIndex(), 3);
+    EXPECT_TRUE(lotteryModules.empty());
+    driver.advance(1.05);
+    EXPECT_EQ(lotteryModules, std::vector<int>{5});
 }
