@@ -7,6 +7,8 @@
 #include "GUI/reward/RewardWindows2.h"
 #include "GUI/room/RoomWindows1.h"
 #include "GUI/room/RoomWindows2.h"
+#include "GUI/room/RoomWindows3.h"
+#include "GUI/room/RoomWindows4.h"
 #include "GUI/GameScene.h"
 #include "engine/app_probe.h"
 #include "engine/director.h"
@@ -39,4 +41,6 @@ void installGameWindows() {
     installRewardWindows2();
     installRoomWindows1();
     installRoomWindows2();
+    installRoomWindows3();
+    installRoomWindows4();
 }
