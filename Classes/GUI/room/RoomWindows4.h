@@ -1,0 +1,5 @@
+// Installs the window maker of the toilet and, when none is set yet, the rooms' lottery and room
+// preview hooks.
+#pragma once
+
+void installRoomWindows4();
