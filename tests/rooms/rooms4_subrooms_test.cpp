@@ -2,6 +2,8 @@
 // and cancelled on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GUI/room/BathtubForm.h"
 #include "GUI/room/ToiletBowlForm.h"
 #include "GUI/room/WashBasinForm.h"
@@ -90,6 +92,14 @@ TEST_F(ToiletSubRoomTest, WashBasinFromTheRunningTapToDone) {
     driver.tap(worldOf(tapOpen));
     EXPECT_TRUE(stoppedAfterPlay("basin_water"));
     EXPECT_EQ(countEffect("water_off"), 1u);
+    {
+        // Every effect stops first, so the water-off sound is heard.
+        const auto c = calls();
+        const auto off = std::find_if(c.begin(), c.end(), [](const std::string& x) { return x.find("water_off") != std::string::npos; });
+        ASSERT_NE(off, c.end());
+        EXPECT_NE(std::find(c.begin(), off, "stopAllEffects()"), off);
+        EXPECT_EQ(std::find(off, c.end(), "stopAllEffects()"), c.end());
+    }
     EXPECT_FALSE(tapOpen->isVisible());
     EXPECT_TRUE(game("Img_Sink_Tap_Close")->isVisible());
     ASSERT_EQ(sink->getStepIndex(), 1);
@@ -226,6 +236,12 @@ TEST_F(ToiletSubRoomTest, ToiletBowlFromTheWastePaperToDone) {
     // Step 3: the spots wiped alone do not end the step, and with dust left no hint shows.
     const Vec2 rag = waitForTool(0.02);
     for (Widget* w : spots) EXPECT_EQ(w->getOpacity(), 255);
+    // The rag erases from its first move, away from every water spot.
+    pressAndMove(rag, {Vec2(320, 450)});
+    driver.release(Vec2(320, 450));
+    driver.advance(0.7);
+    EXPECT_LT(bowl->getDirt().remainingShare(), share);
+    for (Widget* w : spots) EXPECT_EQ(w->getTag(), 3);
     for (int k = 1; k <= 3; ++k) {
         rub(rag, worldOf(spots[0]), 1);
         driver.advance(0.7);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GUI/reward/LotteryForm.h"
+#include "GUI/reward/RoomPreviewForm.h"
 #include "GUI/room/BathtubForm.h"
 #include "GUI/room/ToiletBowlForm.h"
 #include "GUI/room/WashBasinForm.h"
@@ -235,7 +236,7 @@ namespace {
 class ToiletRealLotteryTest : public ToiletHubTest {
 protected:
     void SetUp() override {
-        // The game's own lottery, as the toilet's window maker installs it.
+        // The game's own lottery, as the rooms install it.
         keepRealLottery = true;
         RoomHooks::makeLottery = [](int moduleId, std::function<void(engine::Ref*)> onClose) -> engine::Node* {
             return LotteryForm::create(moduleId, std::move(onClose));
@@ -256,4 +257,54 @@ TEST_F(ToiletRealLotteryTest, TheThirdSubRoomMarksTheToiletModuleFinishedToday) 
     auto* lottery = dynamic_cast<LotteryForm*>(toilet->getResultLayer()->getChildren().front());
     ASSERT_NE(lottery, nullptr);
     EXPECT_EQ(SaveManage::getInstance()->getIntSave(static_cast<SAVE_ID>(3 + 4), 0), 1) << "finished today";
+}
+
+TEST_F(ToiletHubTest, ALateReportOfASubRoomThatHasGoneChangesNothing) {
+    enterToilet();
+    engine::RefPtr<RoomForm> sink(open<RoomForm>("Img_Sink"));
+    ASSERT_TRUE(sink);
+    sink->showGameResult();
+    driver.advance(1.05);
+    ASSERT_EQ(toilet->getSubForm(), nullptr);
+    ASSERT_TRUE(toilet->isSubFormOpen()) << "the finishing pause runs";
+    // The gone sub-room, still alive here, hears a cancel and reports once more.
+    engine::NotificationCenter::getInstance().postNotification(RoomForm::kCancelNotification);
+    EXPECT_TRUE(toilet->isSubFormOpen()) << "the pause goes on";
+    driver.tap(worldOf(hotSpot("Img_Toilet")));
+    EXPECT_EQ(toilet->getSubForm(), nullptr) << "nothing opens during the pause";
+    EXPECT_FALSE(hotSpot("Img_Sink")->isTouchEnabled());
+    driver.advance(1.0);
+    EXPECT_NE(open<ToiletToiletForm>("Img_Toilet"), nullptr);
+}
+
+namespace {
+class ToiletRealPreviewTest : public ToiletHubTest {
+protected:
+    void SetUp() override {
+        ToiletHubTest::SetUp();
+        // The game's own room preview, as the rooms install it.
+        RoomHooks::makePreview = [](int windowId, std::function<void(engine::Ref*)> onDone) -> engine::Node* {
+            return ScenePreviewForm::create(windowId, std::move(onDone));
+        };
+    }
+};
+}  // namespace
+
+TEST_F(ToiletRealPreviewTest, TheToiletOpensWithItsRoomPreviewAboveTheLayout) {
+    enterToilet(false);
+    ScenePreviewForm* preview = nullptr;
+    int layoutIndex = -1, previewIndex = -1, i = 0;
+    for (engine::Node* c : toilet->getChildren()) {
+        if (c->getName() == "Root") layoutIndex = i;
+        if (auto* p = dynamic_cast<ScenePreviewForm*>(c)) {
+            preview = p;
+            previewIndex = i;
+        }
+        ++i;
+    }
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->getRoomWindowID(), WINDOW_ID_TOILET);
+    EXPECT_LT(layoutIndex, previewIndex) << "drawn above the layout";
+    for (Widget* s : toilet->getHotSpots()) EXPECT_TRUE(s->isTouchEnabled());
+    EXPECT_FALSE(clickShown());
 }

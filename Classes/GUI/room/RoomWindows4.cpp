@@ -1,8 +1,6 @@
 #include "GUI/room/RoomWindows4.h"
 
 #include "GUI/WindowMakers.h"
-#include "GUI/reward/LotteryForm.h"
-#include "GUI/reward/RoomPreviewForm.h"
 #include "GUI/room/ToiletForm.h"
 
 void installRoomWindows4() {
@@ -26,13 +24,4 @@ void installRoomWindows4() {
     WindowMakers::hasForm = [previousHas](int id) {
         return id == WINDOW_ID_TOILET || (previousHas && previousHas(id));
     };
-    // Hooks set before (by another room part or a test) keep their place.
-    if (!RoomHooks::makeLottery)
-        RoomHooks::makeLottery = [](int moduleId, std::function<void(engine::Ref*)> onClose) -> engine::Node* {
-            return LotteryForm::create(moduleId, std::move(onClose));
-        };
-    if (!RoomHooks::makePreview)
-        RoomHooks::makePreview = [](int windowId, std::function<void(engine::Ref*)> onDone) -> engine::Node* {
-            return ScenePreviewForm::create(windowId, std::move(onDone));
-        };
 }

@@ -37,12 +37,6 @@ void ToiletToiletForm::prepareTools1() {
         papers.push_back({"Img_Wastepaper_" + std::to_string(n), "imgs/parlour/junk_zhituan_01.png",
                           "imgs/parlour/junk_zhituan_02.png"});
     prepareTrashStep(papers, options);
-    for (ItemWidget* paper : _stepItems)
-        paper->_triggerCallback = [this](ItemWidget* it) {
-            // The slide hint of the pick-up goes when the paper is in.
-            cancelGuide();
-            onJunkArrive(it);
-        };
 }
 
 void ToiletToiletForm::prepareTools2() {
