@@ -39,6 +39,10 @@ TEST_F(NavMenuTest, DayAndCoinTextsFollowRefresh) {
         EXPECT_EQ(text("Txt_Day"), shown) << day;
         EXPECT_EQ(text("Fnt_Gold"), std::to_string(day * 10 + 5));
     }
+    // A broken saved total shows as the counter reads it.
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, -40);
+    NotificationCenter::getInstance().postNotification("ENotify_Refresh");
+    EXPECT_EQ(text("Fnt_Gold"), "0");
 }
 
 TEST_F(NavMenuTest, CoinsFlyToTheBoardAndThenTheTextsAreRedrawn) {
