@@ -52,6 +52,8 @@ TEST_F(BrokenLayoutTest, EveryWindowRunsOnEmptyOrBrokenLayouts) {
         ASSERT_NE(hall(), nullptr);
         EXPECT_TRUE(log.contains("window 6: widget Panel_Game not found"));
         EXPECT_TRUE(log.contains("window 3: widget Btn_Open not found"));
+        EXPECT_TRUE(log.contains("window 6: widget Img_House not found"));
+        EXPECT_TRUE(log.contains("window 1: widget Panel_Touch not found"));
         // Menu, dialogs and the day cycle go on without their widgets.
         NotificationCenter::getInstance().postNotification("ENotify_Refresh");
         driver.back();
