@@ -59,6 +59,7 @@ TEST_F(BrokenLayoutTest, EveryWindowRunsOnEmptyOrBrokenLayouts) {
         driver.back();
         driver.advance(0.1);
         ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_TRUE(log.contains("window 2: widget Label_Content not found"));
         dialogs()[0]->closeForm(nullptr);
         driver.advance(0.4);
         EXPECT_TRUE(dialogs().empty()) << "a dialog without its picture still closes";
