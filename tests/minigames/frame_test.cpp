@@ -1,4 +1,6 @@
 // A visit: the loading screen, the list of games, the preview, and the result reported when the list is left.
+#include <fstream>
+
 #include "minigame/MiniGameEntries.h"
 #include "minigame_fixture.h"
 
@@ -180,6 +182,36 @@ TEST_F(MiniFrame, StartButtonPreloadsEverySoundAndRecordsThatAGameRan) {
     EXPECT_EQ(audio().preloadedMusic().size() + audio().preloadedEffects().size(), (size_t)EFFECT_MUSIC_COUNT);
     EXPECT_EQ(running<MiniBaseLayer>()->getGameIndex(), 2);
     EXPECT_EQ(Director::getInstance().sceneStackSize(), 2u);
+}
+
+TEST_F(MiniFrame, AGameWhoseLayoutIsBrokenStaysOnThePreviewWithALogLine) {
+    const std::pair<int, const char*> games[] = {{0, "Mini_Game_HitMouse.json"},
+                                                 {1, "Mini_Game_FindCat.json"},
+                                                 {2, "Mini_Game_Fishing.json"}};
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.second);
+        const std::string dir = testing_support::makeTempDir("broken_minigame");
+        ASSERT_TRUE(FileUtils::makeDirectories(dir + "/Minigames"));
+        std::ofstream(dir + "/Minigames/" + g.second) << "{ \"version\": 1, \"root\": [";
+        const auto paths = FileUtils::getInstance().getSearchPaths();
+        FileUtils::getInstance().addSearchPath(dir, true);
+        results.clear();
+        enterList();
+        ASSERT_TRUE(driver.tap("Item_" + std::to_string(g.first + 1)));
+        driver.frames(1);
+        testing_support::LogCapture log;
+        ASSERT_TRUE(driver.tap("Button_Start"));
+        driver.frames(1);
+        EXPECT_NE(running<MiniGamePreview>(), nullptr) << "no game starts";
+        EXPECT_TRUE(log.contains(g.second)) << "a log line names the broken layout";
+        EXPECT_FALSE(KeyValueStore::getInstance().getBoolForKey("HAS_RUN_MINIGAME", false));
+        FileUtils::getInstance().setSearchPaths(paths);
+        driver.back();
+        driver.frames(1);
+        ASSERT_TRUE(driver.tap("Button_Close"));
+        EXPECT_EQ(results, std::vector<int>{MINI_GAME_RESULT_NOT_PLAYED});
+        driver.frames(2);
+    }
 }
 
 }  // namespace
