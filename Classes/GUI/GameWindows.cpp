@@ -6,6 +6,7 @@
 #include "GUI/reward/RewardWindows1.h"
 #include "GUI/reward/RewardWindows2.h"
 #include "GUI/room/RoomWindows1.h"
+#include "GUI/room/RoomWindows5.h"
 #include "GUI/GameScene.h"
 #include "engine/app_probe.h"
 #include "engine/director.h"
@@ -37,4 +38,5 @@ void installGameWindows() {
     installRewardWindows1();
     installRewardWindows2();
     installRoomWindows1();
+    installRoomWindows5();
 }
