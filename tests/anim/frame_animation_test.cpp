@@ -86,13 +86,13 @@ TEST_F(FrameAnimationTest, MissingFramesAndOtherTargetsAreLogged) {
 TEST_F(FrameAnimationTest, TheCacheKeepsAnimationsByName) {
     auto& cache = AnimationCache::getInstance();
     Animation* a = twoFrames(0.1f);
-    Animation* b = twoFrames(0.2f);
+    RefPtr<Animation> b = twoFrames(0.2f);  // outlives the frame below without the cache's help
     cache.addAnimation(a, "ANI_ZENGYI");
     frames(1);  // the pool drains: the cache holds its own reference
     EXPECT_EQ(cache.getAnimation("ANI_ZENGYI"), a);
     EXPECT_FLOAT_EQ(cache.getAnimation("ANI_ZENGYI")->getDelayPerUnit(), 0.1f);
-    cache.addAnimation(b, "ANI_ZENGYI");
-    EXPECT_EQ(cache.getAnimation("ANI_ZENGYI"), b);
+    cache.addAnimation(b.get(), "ANI_ZENGYI");
+    EXPECT_EQ(cache.getAnimation("ANI_ZENGYI"), b.get());
     EXPECT_EQ(cache.getAnimation("ANI_JIANYI"), nullptr);
     cache.removeAnimation("ANI_ZENGYI");
     EXPECT_EQ(cache.getAnimation("ANI_ZENGYI"), nullptr);

@@ -61,7 +61,7 @@ TEST_F(ParticleTest, TheGamesRandomDrawsDoNotDependOnTheParticles) {
 }
 
 TEST_F(ParticleTest, AFiniteSystemRemovesItselfOnceItsLastParticleIsGone) {
-    ParticleSystem* p = make("particle/burst.plist", true);
+    RefPtr<ParticleSystem> p = make("particle/burst.plist", true);  // still read once it is gone
     mark();
     frames(29);
     EXPECT_TRUE(p->isActive());
@@ -69,7 +69,7 @@ TEST_F(ParticleTest, AFiniteSystemRemovesItselfOnceItsLastParticleIsGone) {
     EXPECT_FALSE(p->isActive());
     EXPECT_GT(p->getParticleCount(), 0u);
     size_t before = 0;
-    int removedAt = runUntilRemoved(p, 60, &before);
+    int removedAt = runUntilRemoved(p.get(), 60, &before);
     // Lives are 0.25 to 0.75 s, so the last particle goes between 0.5 s and 1.25 s.
     EXPECT_GT(removedAt, 30);
     EXPECT_LE(removedAt, 75);
@@ -144,7 +144,7 @@ TEST_F(ParticleTest, BadFilesGiveALogLineAndAnEmptySystem) {
         SCOPED_TRACE(c[0]);
         LogCapture log;
         ParticleSystem* kept = make(c[0], false);
-        ParticleSystem* removed = make(c[0], true);
+        RefPtr<ParticleSystem> removed = make(c[0], true);  // read after it removed itself
         EXPECT_TRUE(log.contains(c[0]));
         EXPECT_TRUE(log.contains(c[1]));
         EXPECT_FALSE(kept->isLoaded());
@@ -161,7 +161,7 @@ TEST_F(ParticleTest, BadFilesGiveALogLineAndAnEmptySystem) {
         std::string deep = writeFile("deep.plist", std::string(100000, '[') + std::string(100000, ']'));
         LogCapture log;
         ParticleSystem* h = make(huge, true);
-        ParticleSystem* d = make(deep, true);
+        RefPtr<ParticleSystem> d = make(deep, true);
         EXPECT_TRUE(log.contains("\"maxParticles\""));
         EXPECT_TRUE(log.contains("deep.plist"));
         EXPECT_EQ(h->getTotalParticles(), 10000);

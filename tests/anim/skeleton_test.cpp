@@ -254,10 +254,10 @@ TEST_F(SkeletonTest, ListenersMayChangeTheSkeleton) {
     // An event removes the node: nothing more is reported and nothing breaks.
     rec.lines.clear();
     mark();
-    SkeletonAnimation* t = make();
-    t->setEventListener([this, t](int, const std::string& name) {
+    RefPtr<SkeletonAnimation> t = make();  // read below, after its parent let it go
+    t->setEventListener([this, node = t.get()](int, const std::string& name) {
         rec.lines.push_back(name);
-        t->removeFromParent();
+        node->removeFromParent();
     });
     t->setAnimation(0, "wave", true);
     frames(120);

@@ -140,7 +140,7 @@ TEST_F(EarnCoinsTest, TwoVideoTapsWithinHalfASecondStartOneRequest) {
 
 TEST_F(EarnCoinsTest, AReachedTargetPaysThirtyOnceAndTheTappedPopupClosesTheWindow) {
     setCoins(3);
-    open();
+    RefPtr<RewardForm> held = open();  // read after it closes, then let go
     ASSERT_TRUE(tapButton("Btn_Minigame"));
     driver.advance(0.25);
     MiniGTools* mg = MiniGTools::getInstance();
@@ -173,7 +173,8 @@ TEST_F(EarnCoinsTest, AReachedTargetPaysThirtyOnceAndTheTappedPopupClosesTheWind
     popups[0].onTap();
     EXPECT_EQ(posts("ENotify_Refresh"), 1);
     driver.advance(0.35);
-    EXPECT_FALSE(attached(window));
+    EXPECT_FALSE(attached(held.get()));
+    held.reset();
     driver.frames(2);
     EXPECT_EQ(closedCalls, 1) << "the closed callback runs once the window is gone";
 }
@@ -197,13 +198,14 @@ TEST_F(EarnCoinsTest, TheBackKeyAndTheCloseButtonClose) {
     for (bool back : {true, false}) {
         SCOPED_TRACE(back ? "back key" : "close button");
         closedCalls = 0;
-        open();
+        RefPtr<RewardForm> held = open();  // read after it closes, then let go
         if (back)
             EXPECT_TRUE(driver.back());
         else
             ASSERT_TRUE(tapButton("Btn_Close"));
         driver.advance(0.6);
-        EXPECT_FALSE(attached(window));
+        EXPECT_FALSE(attached(held.get()));
+        held.reset();
         driver.frames(2);
         EXPECT_EQ(closedCalls, 1);
     }

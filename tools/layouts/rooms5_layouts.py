@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the study room's and the toy repair's layouts, the exclamation mark's timeline, the stitch
-skeleton and the repaired-toy particle into res/. Pictures come from art/rooms5.art: run the asset
+"""Writes the study room's and the toy repair's layouts, the exclamation mark's timeline, and the stitch
+skeleton into res/. Pictures come from art/rooms5.art: run the asset
 script first. Run from the repository root."""
 import json
 import os
@@ -140,19 +140,8 @@ def stitch_skeleton():
                                  "rotation": [{"t": 0.5, "v": 0}, {"t": 0.8, "v": 30}, {"t": 1.1, "v": 0}]}}}}})
 
 
-def repaired_particle():
-    write("effect/finisheffect/effect_dabuwancheng.plist", {
-        "duration": 0.5, "maxParticles": 60, "emissionRate": 120,
-        "life": 0.8, "lifeVar": 0.2, "angle": 90, "angleVar": 180,
-        "speed": 260, "speedVar": 80, "gravity": [0, -200],
-        "startSize": 36, "startSizeVar": 10, "endSize": 8, "startSpin": 0, "endSpin": 360,
-        "startColor": [255, 230, 120, 255], "endColor": [255, 120, 200, 0],
-        "texture": "imgs/rooms/star.png", "blend": "additive", "positionType": "free"})
-
-
 study_room()
 exclamation()
 repair_window()
 repair_picture()
 stitch_skeleton()
-repaired_particle()
