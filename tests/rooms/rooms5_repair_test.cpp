@@ -365,3 +365,45 @@ TEST_F(ToyRepairTest, TheFirstOfDoneAndCancelIsTheOnlyReport) {
         EXPECT_TRUE(attached(room));
     }
 }
+
+TEST_F(ToyRepairTest, ARepairedToyOpensAgainAndItsMarkAloneGoesOnARepeatRepair) {
+    KeyValueStore::getInstance().setBoolForKey("TOY_ROBOT", true);
+    winParts(kCar);
+    ToyRepairForm* r = open(kRobot);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(child(shelf(kRobot), "Img_Icon_New")->isVisible());
+    EXPECT_TRUE(child(shelf(kCar), "Img_Icon_New")->isVisible());
+    // Both complete toys carry a mark; repairing the robot again takes only its own.
+    ASSERT_EQ(room->getExclamationToys().size(), 2u);
+    for (ItemWidget* it : r->getChipItems()) {
+        ui::Widget* place = r->getChipPictures()[it->getTagNumber()];
+        const Vec2 from = centre(it->_itemImage);
+        driver.press(from);
+        driver.frames(1);
+        glide(from, world(place), 8);
+        driver.release(world(place));
+        driver.advance(1.0);
+    }
+    driver.advance(1.05);
+    EXPECT_FALSE(room->getRepairForm());
+    EXPECT_TRUE(repaired(kRobot));
+    EXPECT_FALSE(repaired(kCar));
+    EXPECT_EQ(room->getExclamationToys(), std::vector<int>{kCar});
+    EXPECT_TRUE(shelf(kCar)->getChildByName("Node_Exclamation")->isVisible());
+    EXPECT_FALSE(shelf(kRobot)->getChildByName("Node_Exclamation")->isVisible());
+    EXPECT_TRUE(shelf(kRobot)->isTouchEnabled());
+    EXPECT_TRUE(child(shelf(kRobot), "Img_Preview")->isVisible());
+}
+
+TEST_F(ToyRepairTest, ARepairReportRunsTheDaysHintAgain) {
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 1);
+    winParts(kTeddy);
+    ASSERT_TRUE(openStudyRoom());
+    driver.advance(0.5);
+    ASSERT_TRUE(clickHandOn("Img_MiniGame"));
+    ToyRepairForm* r = openRepair(kTeddy);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(clickHandShown()) << "the shelf touch cancels the hint";
+    NotificationCenter::getInstance().postNotification("ENotify_Pop_CancelForm");
+    EXPECT_TRUE(clickHandOn("Img_MiniGame"));
+}
