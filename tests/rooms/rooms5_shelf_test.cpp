@@ -139,3 +139,26 @@ TEST_F(StudyRoomTest, OnDayTwoTheHintStaysUntilACompleteToyIsTouched) {
     driver.advance(0.55);
     EXPECT_TRUE(shelf(4)->isTouchEnabled());
 }
+
+TEST_F(StudyRoomTest, AShelfWidgetOrRepairNodeMissingFromTheLayoutsIsLoggedAndSkipped) {
+    // Test layouts: the train has no shelf widget, the teddy no node in the repair picture.
+    FileUtils::getInstance().addSearchPath("tests/rooms/data/rooms5", true);
+    winParts(6);
+    winParts(1);
+    testing_support::LogCapture logs;
+    ASSERT_TRUE(openStudyRoom());
+    EXPECT_TRUE(logs.contains("Img_Toy_Train"));
+    EXPECT_EQ(room->getToyWidgets().size(), ItemList::getInstance()->getToyList().size() - 1);
+    EXPECT_FALSE(shelf(6));
+    EXPECT_EQ(room->getExclamationToys(), std::vector<int>{1}) << "only toys on the shelf are marked";
+
+    ToyRepairForm* r = openRepair(1);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(logs.contains("Node_Toy_Teddy"));
+    EXPECT_FALSE(r->getToyNode());
+    EXPECT_FALSE(r->getNeedle()) << "no tool without the toy's node";
+    driver.tap(centre(Form::getChildWidgetByName(r, "Btn_Close")));
+    driver.advance(0.6);
+    EXPECT_FALSE(room->getRepairForm());
+    EXPECT_FALSE(KeyValueStore::getInstance().getBoolForKey("TOY_TEDDY", false));
+}
