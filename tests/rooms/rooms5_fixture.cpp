@@ -46,6 +46,7 @@ void StudyRoomTest::TearDown() {
     WindowMakers::hasForm = nullptr;
     WindowMakers::makeGotItemPopup = nullptr;
     MiniGTools::getInstance()->resultCallback = nullptr;
+    MiniGTools::getInstance()->isShowAdLeaveGameHook = nullptr;  // a test may have set one over its locals
     popups.clear();
     Director::getInstance().reset();
     EngineTest::TearDown();

@@ -120,6 +120,7 @@ TEST_F(ToyRepairTest, TheRepairGrowsOutOfTheShelfAndTheTrayBringsTheTool) {
 TEST_F(ToyRepairTest, SewingThreeStitchesRepairsTheToy) {
     ToyRepairForm* r = open(kTeddy);
     ASSERT_TRUE(r);
+    RefPtr<ToyRepairForm> keep(r);  // looked at after the room removes it
     ui::Widget* needle = r->getNeedle();
     const Vec2 home = needle->getPosition();
 
@@ -188,6 +189,8 @@ TEST_F(ToyRepairTest, SewingThreeStitchesRepairsTheToy) {
     EXPECT_TRUE(repaired(kTeddy));
     EXPECT_FALSE(room->getRepairForm());
     EXPECT_FALSE(attached(r));
+    keep.reset();
+    driver.frames(1);
     EXPECT_EQ(game->getCurrentSubFormID(), 0);
     EXPECT_EQ(countSound(14), 1);
     EXPECT_EQ(particlesOn(room, 100), 1);
@@ -245,6 +248,7 @@ TEST_F(ToyRepairTest, CleaningEndsOnTheReleaseThatLeavesLessThanATenth) {
 TEST_F(ToyRepairTest, ChipsPutBackRepairTheToyAndAMissFliesHome) {
     ToyRepairForm* r = open(kRobot);
     ASSERT_TRUE(r);
+    RefPtr<ToyRepairForm> keep(r);  // its chips are looked at up to the end
     const auto& items = r->getChipItems();
     ASSERT_EQ(items.size(), 3u);
     std::vector<int> numbers;
@@ -371,6 +375,7 @@ TEST_F(ToyRepairTest, ARepairedToyOpensAgainAndItsMarkAloneGoesOnARepeatRepair) 
     winParts(kCar);
     ToyRepairForm* r = open(kRobot);
     ASSERT_TRUE(r);
+    RefPtr<ToyRepairForm> keep(r);
     EXPECT_FALSE(child(shelf(kRobot), "Img_Icon_New")->isVisible());
     EXPECT_TRUE(child(shelf(kCar), "Img_Icon_New")->isVisible());
     // Both complete toys carry a mark; repairing the robot again takes only its own.
