@@ -200,3 +200,21 @@ TEST_F(StudyRoomLaunchTest, TheExitButtonAsksAndYesGoesToTheHall) {
     driver.advance(1.0);
     EXPECT_EQ(game->getCurrentForm(), WINDOW_ID_HALL);
 }
+
+TEST_F(StudyRoomLaunchTest, TheBackKeyAsksTooAndNoKeepsTheRoom) {
+    ASSERT_TRUE(openStudyRoom());
+    countPosts("ENotify_Finish_GoBackMenu");
+    driver.back();
+    driver.frames(1);
+    EXPECT_EQ(posts("ENotify_Finish_GoBackMenu"), 1);
+    auto dialogs = dialogsOnScene();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0]->getMsgID(), 11);
+    ui::Widget* no = Form::getChildWidgetByName(dialogs[0], "Btn_No");
+    ASSERT_TRUE(no);
+    driver.tap(centre(no));
+    driver.advance(1.0);
+    EXPECT_TRUE(dialogsOnScene().empty());
+    EXPECT_EQ(game->getCurrentForm(), WINDOW_ID_STUDY_ROOM);
+    EXPECT_TRUE(attached(room));
+}
