@@ -6,6 +6,7 @@
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/WindowMakers.h"
 #include "framework/KivUtils.h"
+#include "framework/Player.h"
 #include "minigame/MiniGTools.h"
 #include "minigame/MiniGame.h"
 
@@ -18,6 +19,7 @@ const char* const kWatchVideo = "ENotify_Finish_WatchVideo";
 const char* const kOfferWall = "ENotify_OfferWall_Reward";
 const char* const kRefreshTips = "ENotify_RefreshTips";
 constexpr int kRedDotTag = 1000;
+constexpr int kMiniGameCoins = 30;
 }  // namespace
 
 Form::Form(WINDOW_ID id) {
@@ -423,7 +425,7 @@ void Form::offerWallReward(Ref* amount) {
     auto* boxed = dynamic_cast<Integer*>(amount);
     if (!boxed) return;
     const int n = boxed->getValue();
-    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0) + n);
+    Player::getInstance()->addCoins(n);
     log("offer wall reward %d", n);
     RefPtr<Form> self(this);
     delayExecute(this, 0.5f, [self, n] { self->showRewardPopup("imgs/common/ui_reward_0.png", n, nullptr); });
@@ -455,8 +457,7 @@ void Form::playMiniGame(bool showBannerOnLeave, std::function<void()> callback) 
     mg->SetResultCallback([self, callback](int result) {
         KivSDK::getInstance()->hideNativeAd();
         if (result == MINI_GAME_RESULT_SUCCESS) {
-            SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN,
-                                                  SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0) + 30);
+            Player::getInstance()->addCoins(kMiniGameCoins);
             Form* f = self.get();
             f->delayExecute(f, 0.1f, [self] {
                 self->showRewardPopup("imgs/common/ui_reward_2.png", 0,

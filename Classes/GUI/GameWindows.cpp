@@ -6,6 +6,9 @@
 #include "GUI/reward/RewardWindows1.h"
 #include "GUI/reward/RewardWindows2.h"
 #include "GUI/room/RoomWindows1.h"
+#include "GUI/room/RoomWindows2.h"
+#include "GUI/room/RoomWindows3.h"
+#include "GUI/room/RoomWindows4.h"
 #include "GUI/GameScene.h"
 #include "engine/app_probe.h"
 #include "engine/director.h"
@@ -37,4 +40,7 @@ void installGameWindows() {
     installRewardWindows1();
     installRewardWindows2();
     installRoomWindows1();
+    installRoomWindows2();
+    installRoomWindows3();
+    installRoomWindows4();
 }

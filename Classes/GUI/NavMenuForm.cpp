@@ -9,6 +9,7 @@
 #include "GUI/UIGuideForm.h"
 #include "GUI/WindowMakers.h"
 #include "framework/KivUtils.h"
+#include "framework/Player.h"
 
 using namespace engine;
 using TouchType = ui::Widget::TouchEventType;
@@ -355,7 +356,7 @@ void NavMenuForm::refresh(Ref*) {
     writeDayText(day >= 2 ? day : 1);
     if (_coinText) {
         char buf[16];
-        std::snprintf(buf, sizeof buf, "%d", SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0));
+        std::snprintf(buf, sizeof buf, "%d", Player::getInstance()->getCoins());
         _coinText->setString(buf);
     }
 }

@@ -97,6 +97,13 @@ TEST_F(DirtLayerTest, BuildDrawsTheDirtOnceAndMakesTheTransparentEraser) {
     DirtLayer shifted;
     ASSERT_TRUE(shifted.build(dirtSprite(100, 100, 100 * 100), Vec2(100, 50), scene, Vec2(320, 480), 30.0f));
     EXPECT_FLOAT_EQ(shifted.remainingShare(), 0.5f);
+    // An empty dirt picture has nothing to wipe: clean at the first release instead of never.
+    testing_support::LogCapture logs;
+    DirtLayer empty;
+    ASSERT_TRUE(empty.build(engine::Sprite::create(), Vec2(0, 0), scene, Vec2(320, 480), 30.0f));
+    EXPECT_TRUE(logs.contains("is empty"));
+    EXPECT_FLOAT_EQ(empty.remainingShare(), 0.0f);
+    EXPECT_TRUE(empty.isClean(0.05));
     // Nothing to build from.
     DirtLayer none;
     EXPECT_FALSE(none.build(nullptr, Vec2(), scene, Vec2(), 30.0f));
@@ -188,4 +195,23 @@ TEST_F(DirtLayerTest, RagRubbedOverTheLayerClearsItsPathUntilClean) {
     EXPECT_TRUE(cleanAtRelease.back()) << "share " << dirt.remainingShare();
     dirt.hide();
     EXPECT_FALSE(dirt.getLayer()->isVisible());
+}
+
+TEST_F(DirtLayerTest, ANewBuildTakesTheEarlierLayerAwayEvenWhenItsParentIsGone) {
+    auto* view = engine::Node::create();
+    scene->addChild(view);
+    ASSERT_TRUE(dirt.build(dirtSprite(50, 50, 2500), Vec2(25, 25), view, Vec2(0, 0), 30.0f));
+    engine::RefPtr<engine::RenderTexture> first(dirt.getLayer());
+    ASSERT_TRUE(dirt.build(dirtSprite(40, 40, 400), Vec2(20, 20), view, Vec2(0, 0), 30.0f));
+    EXPECT_EQ(first->getParent(), nullptr) << "the earlier layer left its parent";
+    EXPECT_EQ(view->getChildrenCount(), 1u);
+    EXPECT_FLOAT_EQ(dirt.remainingShare(), 0.25f);
+
+    // The repair view goes, then a new one is built: the old layer is not touched through a gone parent.
+    view->removeFromParent();
+    driver.frames(2);
+    auto* next = engine::Node::create();
+    scene->addChild(next);
+    ASSERT_TRUE(dirt.build(dirtSprite(40, 40, 1600), Vec2(20, 20), next, Vec2(0, 0), 30.0f));
+    EXPECT_FLOAT_EQ(dirt.remainingShare(), 1.0f);
 }

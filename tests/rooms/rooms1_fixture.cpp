@@ -16,6 +16,8 @@ void RoomTest::SetUp() {
     files.addSearchPath("res", true);
     files.addSearchPath("tests/rooms/data/rooms1", true);
     engine::RecordingAudioBackend::install();
+    _savedLottery = RoomHooks::makeLottery;
+    _savedPreview = RoomHooks::makePreview;
     RoomHooks::makeLottery = [this](int module, std::function<void(engine::Ref*)> onClose) -> engine::Node* {
         lotteryModules.push_back(module);
         closeLottery = onClose;
@@ -27,8 +29,8 @@ void RoomTest::SetUp() {
 }
 
 void RoomTest::TearDown() {
-    RoomHooks::makeLottery = nullptr;
-    RoomHooks::makePreview = nullptr;
+    RoomHooks::makeLottery = _savedLottery;
+    RoomHooks::makePreview = _savedPreview;
     closeLottery = nullptr;
     EngineTest::TearDown();
     engine::AudioEngine::getInstance().reset();

@@ -34,6 +34,10 @@ protected:
     std::vector<int> lotteryModules;          // module ids the lottery hook was asked for
     std::function<void(engine::Ref*)> closeLottery;  // closes the last lottery built
     engine::Node* lastLottery = nullptr;
+
+private:
+    decltype(RoomHooks::makeLottery) _savedLottery;
+    decltype(RoomHooks::makePreview) _savedPreview;
 };
 
 }  // namespace rooms1_tests

@@ -6,7 +6,7 @@
 
 #include "GUI/GameScene.h"
 #include "GUI/GameWindows.h"
-#include "GUI/WindowMakers.h"
+#include "GUI/reward/LotteryForm.h"
 #include "GUI/room/ParlourForm.h"
 #include "engine/audio.h"
 #include "engine/skeleton.h"
@@ -18,32 +18,11 @@ using engine::ui::Widget;
 
 namespace {
 
-// Stands in for the celebration, which another part of the game builds.
-void installCelebrationStandIn() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    auto previousMake = WindowMakers::makeForm;
-    auto previousHas = WindowMakers::hasForm;
-    WindowMakers::makeForm = [previousMake](int id, int arg) -> Form* {
-        if (id == WINDOW_ID_CELEBRATE && !(previousMake && WindowMakers::hasForm && previousMake(id, arg))) {
-            auto* f = new Form(WINDOW_ID_CELEBRATE);
-            f->init();
-            f->autorelease();
-            f->setName("Test_Celebration");
-            return f;
-        }
-        return previousMake ? previousMake(id, arg) : nullptr;
-    };
-    WindowMakers::hasForm = [previousHas](int id) { return id == WINDOW_ID_CELEBRATE || (previousHas && previousHas(id)); };
-}
-
 class ParlourTest : public rooms1_tests::RoomTest {
 protected:
     void SetUp() override {
         RoomTest::SetUp();
         installGameWindows();
-        installCelebrationStandIn();
         SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, 7);
         gs = GameScene::scene();
         ASSERT_NE(gs, nullptr);
@@ -99,7 +78,91 @@ protected:
             driver.advance(1.0);
         }
     }
-    const Vec2 kRest{575, 95};
+    // Plays the seven steps up to 0.9 s after the last chip, just before the end.
+    void playSevenSteps() {
+        switchOff("Img_AirCondition_Controller", "Img_Tools_Air_Controller");
+        switchOff("Img_Tv_Controller", "Img_Tools_TvController");
+        ASSERT_EQ(parlour->getStepIndex(), 1);
+    
+        // Step 2: straighten.
+        driver.tap(worldOf(item("Img_PhotoFrame")));
+        EXPECT_TRUE(game("Img_PhotoFrame")->isVisible());
+        driver.tap(worldOf(item("Img_Vase")));
+        EXPECT_EQ(countEffect("put_straight"), 2u);
+        ASSERT_EQ(parlour->getStepIndex(), 2);
+    
+        // Step 3: put back, with the held pictures while carried.
+        driver.press(worldOf(item("Img_Apple")));
+        driver.frames(1);
+        auto* render = dynamic_cast<engine::ui::ImageView*>(parlour->getStepItems()[3]->getRender());
+        ASSERT_NE(render, nullptr);
+        EXPECT_EQ(render->getFile(), "imgs/parlour/wujian_pingguo_02.png");
+        driver.release(worldOf(item("Img_Apple")));
+        driver.advance(0.5);
+        placeAll({"Img_Shoes", "Img_Vase_Flower", "Img_Origin"});
+        dragTo(worldOf(item("Img_Apple")), worldOf(game("Img_Apple")));
+        driver.advance(0.45);
+        EXPECT_EQ(parlour->getStepIndex(), 2);
+        driver.advance(0.1);
+        ASSERT_EQ(parlour->getStepIndex(), 3) << "0.5 s after the last landing";
+    
+        // Step 4: rubbish into the can.
+        driver.advance(1.05);
+        Widget* can = item("Img_Tools_Trash");
+        EXPECT_EQ(can->getPosition(), kRest);
+        dragTo(worldOf(item("Img_Dirty_1")), worldOf(can));
+        driver.advance(1.1);
+        dragTo(worldOf(item("Img_Dirty_2")), worldOf(can));
+        driver.advance(1.95);
+        EXPECT_EQ(parlour->getStepIndex(), 3);
+        driver.advance(0.1);
+        ASSERT_EQ(parlour->getStepIndex(), 4) << "the can has left 2 s after the last piece";
+    
+        // Step 5: the rag over four spots of 50.
+        driver.advance(1.05);
+        rubEach({{"Img_Dirty_Dirty_1", 50}, {"Img_Dirty_Dirty_2", 25}});
+        EXPECT_EQ(game("Img_Dirty_Dirty_2")->getOpacity(), 127);
+        rubEach({{"Img_Dirty_Dirty_2", 25}, {"Img_Dirty_Dirty_3", 50}});
+        rub(kRest, worldOf(game("Img_Dirty_Dirty_4")), 50);
+        EXPECT_EQ(countEffect("tool_job_done"), 1u);
+        driver.advance(0.95);
+        EXPECT_EQ(parlour->getStepIndex(), 4);
+        driver.advance(0.1);
+        ASSERT_EQ(parlour->getStepIndex(), 5) << "1 s after the last wipe";
+    
+        // Step 6: the mop; the puddle fades by a third a wipe.
+        driver.advance(1.05);
+        Widget* puddle = game("Img_Dirty_Water_1");
+        EXPECT_EQ(puddle->getTag(), 3);
+        rubEach({{"Img_Dirty_Water_1", 1}});
+        EXPECT_EQ(puddle->getOpacity(), 170);
+        rubEach({{"Img_Dirty_Water_1", 1}});
+        EXPECT_EQ(puddle->getOpacity(), 85);
+        rubEach({{"Img_Dirty_Water_1", 1}, {"Img_Dirty_Footprints_1", 50}});
+        EXPECT_EQ(puddle->getOpacity(), 0);
+        rub(kRest, worldOf(game("Img_Dirty_Footprints_2")), 49);
+        EXPECT_EQ(game("Img_Dirty_Footprints_2")->getOpacity(), 5);
+        driver.advance(1.0);
+        rub(kRest, worldOf(game("Img_Dirty_Footprints_2")), 1);
+        driver.advance(1.05);
+        ASSERT_EQ(parlour->getStepIndex(), 6);
+    
+        // Step 7: the auto cleaner swallows every chip.
+        driver.advance(1.05);
+        Widget* chips = game("Panel_Chips");
+        std::vector<Widget*> all;
+        for (engine::Node* c : chips->getChildren()) all.push_back(dynamic_cast<Widget*>(c));
+        ASSERT_EQ(all.size(), 5u);
+        for (Widget* chip : all) {
+            rub(kRest, worldOf(chip), 1);
+            driver.advance(0.9);
+            EXPECT_FALSE(chip->isVisible());
+            if (chip != all.back()) driver.advance(0.1);
+        }
+        EXPECT_TRUE(lotteryModules.empty());
+        EXPECT_EQ(countEffect("tool_job_done"), 3u);
+    }
+    const Vec2 kRest{440, 75};
     GameScene* gs = nullptr;
     ParlourForm* parlour = nullptr;
 };
@@ -192,87 +255,7 @@ TEST_F(ParlourTest, TvGoesOffUnderItsMaskWhileTheAirConditionerKeepsRunning) {
 }
 
 TEST_F(ParlourTest, PlayedFromTheFirstStepToTheCelebration) {
-    switchOff("Img_AirCondition_Controller", "Img_Tools_Air_Controller");
-    switchOff("Img_Tv_Controller", "Img_Tools_TvController");
-    ASSERT_EQ(parlour->getStepIndex(), 1);
-
-    // Step 2: straighten.
-    driver.tap(worldOf(item("Img_PhotoFrame")));
-    EXPECT_TRUE(game("Img_PhotoFrame")->isVisible());
-    driver.tap(worldOf(item("Img_Vase")));
-    EXPECT_EQ(countEffect("put_straight"), 2u);
-    ASSERT_EQ(parlour->getStepIndex(), 2);
-
-    // Step 3: put back, with the held pictures while carried.
-    driver.press(worldOf(item("Img_Apple")));
-    driver.frames(1);
-    auto* render = dynamic_cast<engine::ui::ImageView*>(parlour->getStepItems()[3]->getRender());
-    ASSERT_NE(render, nullptr);
-    EXPECT_EQ(render->getFile(), "imgs/parlour/wujian_pingguo_02.png");
-    driver.release(worldOf(item("Img_Apple")));
-    driver.advance(0.5);
-    placeAll({"Img_Shoes", "Img_Vase_Flower", "Img_Origin"});
-    dragTo(worldOf(item("Img_Apple")), worldOf(game("Img_Apple")));
-    driver.advance(0.45);
-    EXPECT_EQ(parlour->getStepIndex(), 2);
-    driver.advance(0.1);
-    ASSERT_EQ(parlour->getStepIndex(), 3) << "0.5 s after the last landing";
-
-    // Step 4: rubbish into the can.
-    driver.advance(1.05);
-    Widget* can = item("Img_Tools_Trash");
-    EXPECT_EQ(can->getPosition(), kRest);
-    dragTo(worldOf(item("Img_Dirty_1")), worldOf(can));
-    driver.advance(1.1);
-    dragTo(worldOf(item("Img_Dirty_2")), worldOf(can));
-    driver.advance(1.95);
-    EXPECT_EQ(parlour->getStepIndex(), 3);
-    driver.advance(0.1);
-    ASSERT_EQ(parlour->getStepIndex(), 4) << "the can has left 2 s after the last piece";
-
-    // Step 5: the rag over four spots of 50.
-    driver.advance(1.05);
-    rubEach({{"Img_Dirty_Dirty_1", 50}, {"Img_Dirty_Dirty_2", 25}});
-    EXPECT_EQ(game("Img_Dirty_Dirty_2")->getOpacity(), 127);
-    rubEach({{"Img_Dirty_Dirty_2", 25}, {"Img_Dirty_Dirty_3", 50}});
-    rub(kRest, worldOf(game("Img_Dirty_Dirty_4")), 50);
-    EXPECT_EQ(countEffect("tool_job_done"), 1u);
-    driver.advance(0.95);
-    EXPECT_EQ(parlour->getStepIndex(), 4);
-    driver.advance(0.1);
-    ASSERT_EQ(parlour->getStepIndex(), 5) << "1 s after the last wipe";
-
-    // Step 6: the mop; the puddle fades by a third a wipe.
-    driver.advance(1.05);
-    Widget* puddle = game("Img_Dirty_Water_1");
-    EXPECT_EQ(puddle->getTag(), 3);
-    rubEach({{"Img_Dirty_Water_1", 1}});
-    EXPECT_EQ(puddle->getOpacity(), 170);
-    rubEach({{"Img_Dirty_Water_1", 1}});
-    EXPECT_EQ(puddle->getOpacity(), 85);
-    rubEach({{"Img_Dirty_Water_1", 1}, {"Img_Dirty_Footprints_1", 50}});
-    EXPECT_EQ(puddle->getOpacity(), 0);
-    rub(kRest, worldOf(game("Img_Dirty_Footprints_2")), 49);
-    EXPECT_EQ(game("Img_Dirty_Footprints_2")->getOpacity(), 5);
-    driver.advance(1.0);
-    rub(kRest, worldOf(game("Img_Dirty_Footprints_2")), 1);
-    driver.advance(1.05);
-    ASSERT_EQ(parlour->getStepIndex(), 6);
-
-    // Step 7: the auto cleaner swallows every chip.
-    driver.advance(1.05);
-    Widget* chips = game("Panel_Chips");
-    std::vector<Widget*> all;
-    for (engine::Node* c : chips->getChildren()) all.push_back(dynamic_cast<Widget*>(c));
-    ASSERT_EQ(all.size(), 5u);
-    for (Widget* chip : all) {
-        rub(kRest, worldOf(chip), 1);
-        driver.advance(0.9);
-        EXPECT_FALSE(chip->isVisible());
-        if (chip != all.back()) driver.advance(0.1);
-    }
-    EXPECT_TRUE(lotteryModules.empty());
-    EXPECT_EQ(countEffect("tool_job_done"), 3u);
+    playSevenSteps();
 
     // The end, 1 s after the last chip: the lottery of module 1 over a result layer, then the
     // celebration.
@@ -285,12 +268,34 @@ TEST_F(ParlourTest, PlayedFromTheFirstStepToTheCelebration) {
     EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_PARLOUR);
     driver.advance(0.1);
     EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_CELEBRATE);
-    ASSERT_NE(driver.find("Test_Celebration"), nullptr);
+    ASSERT_NE(gs->getCurrentWindow(), nullptr);
+    EXPECT_EQ(gs->getCurrentWindow()->getWindowID(), WINDOW_ID_CELEBRATE);
     EXPECT_EQ(driver.find("Panel_Chips"), nullptr) << "the room went with the switch";
 
     // The room itself saves nothing: the coins and the module's flag are the lottery's.
     EXPECT_EQ(SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0), 7);
     EXPECT_EQ(SaveManage::getInstance()->getIntSave(SAVE_ID_MODULE_SALOON_FINISH, 0), 0);
+}
+
+TEST_F(ParlourTest, TheRealLotteryPaysModuleOneAndLeadsToTheCelebration) {
+    RoomHooks::makeLottery = [](int moduleId, std::function<void(engine::Ref*)> onClose) -> engine::Node* {
+        return LotteryForm::create(moduleId, std::move(onClose));
+    };
+    playSevenSteps();
+    driver.advance(0.15);
+    auto* lottery = dynamic_cast<LotteryForm*>(parlour->getResultLayer()->getChildren().front());
+    ASSERT_NE(lottery, nullptr);
+    EXPECT_EQ(lottery->getModuleID(), 1);
+    EXPECT_EQ(SaveManage::getInstance()->getIntSave(SAVE_ID_MODULE_SALOON_FINISH, 0), 1)
+        << "finished today once the lottery is built";
+    // The child taps through the lottery until the game moves on.
+    for (int i = 0; i < 60 && gs->getCurrentForm() == WINDOW_ID_PARLOUR; ++i) {
+        driver.tap(Vec2(320, 480));
+        driver.advance(0.5);
+    }
+    EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_CELEBRATE);
+    EXPECT_GT(SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0), 7) << "the module's coins are paid";
+    EXPECT_EQ(SaveManage::getInstance()->getIntSave(SAVE_ID_MODULE_SALOON_FINISH, 0), 1);
 }
 
 TEST_F(ParlourTest, LeavingMidwayStopsTheAirConditionerAndReturnsToTheHall) {

@@ -2,7 +2,9 @@
 // job, a wipe job, a pick-up job and a watering job, then the end with the lottery.
 #include <gtest/gtest.h>
 
+#include "GUI/GameWindows.h"
 #include "GUI/Item/ItemWidget.h"
+#include "GUI/reward/RoomPreviewForm.h"
 #include "framework/Player.h"
 #include "rooms1_fixture.h"
 
@@ -40,7 +42,7 @@ public:
     void step3() {
         beginStep(3);
         started.push_back(3);
-        prepareTrashStep({{"Img_Junk_1", "", ""}, {"Img_Junk_2", "", ""}});
+        prepareTrashStep({{"Img_Junk_1", "", ""}, {"Img_Junk_2", "", ""}}, trashOptions);
     }
     void step4() {
         beginStep(4);
@@ -70,6 +72,7 @@ public:
     using RoomForm::_panelTools;
     using RoomForm::_trashCan;
     bool withPreview = false;
+    TrashOptions trashOptions;
     std::vector<int> started;  // steps in the order they began
 };
 
@@ -148,7 +151,10 @@ TEST_F(RoomStepsTest, TapJobHidesThePictureShowsTheTargetAndMovesOnAtOnce) {
     EXPECT_FALSE(item("Img_Tap_1")->isVisible());
     EXPECT_TRUE(game("Img_Tap_1")->isVisible());
     EXPECT_EQ(countEffect("put_straight"), 1u);
-    EXPECT_EQ(starsOn(room, RoomForm::kStarZOrder), 1);
+    ASSERT_EQ(starsOn(room, RoomForm::kStarZOrder), 1);
+    for (engine::Node* c : room->getChildren())
+        if (c->getLocalZOrder() == RoomForm::kStarZOrder)
+            EXPECT_EQ(c->getPosition(), worldOf(game("Img_Tap_1"))) << "the star bursts at the target";
     // A second tap on the finished item does nothing.
     driver.tap(at("Img_Tap_1"));
     EXPECT_EQ(countEffect("put_straight"), 1u);
@@ -297,7 +303,10 @@ TEST_F(RoomStepsTest, ToolStepsWipeCollectAndWaterToTheEnd) {
     rub(toolRest(), worldOf(spot1), 26);
     EXPECT_EQ(spot1->getTag(), 0);
     EXPECT_EQ(countEffect("tool_job_done"), 1u);
-    EXPECT_GE(starsOn(room, RoomForm::kStarZOrder), 1);
+    bool centred = false;
+    for (engine::Node* c : room->getChildren())
+        centred |= c->getLocalZOrder() == RoomForm::kStarZOrder && c->getPosition() == Vec2(320, 480);
+    EXPECT_TRUE(centred) << "a tool's job ends with the star at the window centre";
     driver.advance(0.95);
     EXPECT_EQ(room->getStepIndex(), 3);
     driver.advance(0.1);
@@ -481,4 +490,61 @@ TEST_F(RoomStepsTest, ToolStepWithoutToolOrTargetsDoesNotWaitForEver) {
     EXPECT_TRUE(logs.contains("widget Img_Tools_Missing not found"));
     driver.advance(1.05);
     EXPECT_EQ(lotteryModules, std::vector<int>{1}) << "a step without its tool is skipped after 1 s";
+}
+
+TEST_F(RoomStepsTest, TrashOptionsForAQuickShrinkingThrowWithASlideHint) {
+    auto* r = new StepRoom();
+    r->trashOptions.jumpTime = 0.5f;
+    r->trashOptions.shrink = true;
+    r->trashOptions.slideHintOnTouch = true;
+    room = open(r);
+    playTapAndPlacing();
+    driver.advance(1.05);
+    Widget* can = room->_trashCan;
+    driver.press(at("Img_Junk_1"));
+    driver.frames(1);
+    ASSERT_TRUE(trackShown()) << "pick-up shows the way to the can";
+    EXPECT_LT(guide->getTrackHand()->getPosition().distance(Vec2(100, 200)), 10.0f) << "it starts at the piece";
+    driver.move(worldOf(can));
+    driver.frames(1);
+    driver.release(worldOf(can));
+    driver.frames(1);
+    EXPECT_FALSE(trackShown()) << "gone once the piece is in";
+    Widget* junk = dynamic_cast<Widget*>(can->getChildByName("Img_Junk_1"));
+    ASSERT_NE(junk, nullptr);
+    driver.advance(0.4);
+    EXPECT_TRUE(junk->isVisible());
+    EXPECT_LT(junk->getScale(), 0.95f);
+    driver.advance(0.15);
+    EXPECT_FALSE(junk->isVisible());
+    EXPECT_FLOAT_EQ(junk->getScale(), 0.5f);
+}
+
+TEST_F(RoomStepsTest, TheRoomPreviewStartsStepOneWhenItIsOver) {
+    installGameWindows();
+    RoomHooks::makePreview = [](int windowId, std::function<void(engine::Ref*)> onDone) -> engine::Node* {
+        return ScenePreviewForm::create(windowId, std::move(onDone));
+    };
+    auto* r = new StepRoom(RoomForm::RoomKind::Main, WINDOW_ID_BEDROOM);
+    r->withPreview = true;
+    room = open(r);
+    ScenePreviewForm* preview = nullptr;
+    for (engine::Node* c : room->getChildren())
+        if (auto* p = dynamic_cast<ScenePreviewForm*>(c)) preview = p;
+    ASSERT_NE(preview, nullptr) << "the preview is a child of the room";
+    EXPECT_EQ(preview->getRoomWindowID(), WINDOW_ID_BEDROOM);
+    EXPECT_TRUE(room->started.empty());
+    // The close button pops in; the child taps it once it is there.
+    bool closed = false;
+    for (int i = 0; i < 20 && !closed; ++i) {
+        driver.advance(0.25);
+        closed = engine::testing::Driver::whyNotOnScreen(driver.find("Img_Close")).empty() && driver.tap("Img_Close");
+    }
+    ASSERT_TRUE(closed);
+    for (int i = 0; i < 40 && room->started.empty(); ++i) driver.advance(0.25);
+    EXPECT_EQ(room->started, std::vector<int>{1});
+    driver.advance(0.5);
+    bool previewLeft = false;
+    for (engine::Node* c : room->getChildren()) previewLeft |= dynamic_cast<ScenePreviewForm*>(c) != nullptr;
+    EXPECT_FALSE(previewLeft) << "the preview removes itself";
 }

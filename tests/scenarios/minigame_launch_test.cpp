@@ -1,4 +1,6 @@
 // Launching the mini games from a window and the mini-game services' own rules.
+#include <climits>
+
 #include "GUI/HomeForm.h"
 #include "GUI/WindowMakers.h"
 #include "engine/animation.h"
@@ -122,6 +124,35 @@ TEST_F(MiniGameLaunchTest, OfferWallRewardPaysItsAmountAndShowsItHalfASecondLate
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0], (std::pair<std::string, int>{"imgs/common/ui_reward_0.png", 25}));
     f->removeOfferWallListener();
+}
+
+TEST_F(MiniGameLaunchTest, CoinRewardsSaturateInsteadOfWrapping) {
+    // Saved coins before, the offer-wall amount (0: a won mini game instead), coins after.
+    struct Case {
+        int before;
+        int offerWall;
+        int after;
+    } cases[] = {{INT_MAX - 10, 0, INT_MAX}, {INT_MAX, 0, INT_MAX}, {-50, 0, 30},
+                 {INT_MAX - 5, 25, INT_MAX}, {10, -40, 0},          {-7, 25, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.before << " + " << c.offerWall);
+        Director::getInstance().reset();
+        Scene* s = startScene();
+        StandInForm* f = StandInForm::create(WINDOW_ID_REWARD, -1);
+        s->addChild(f);
+        SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, c.before);
+        if (c.offerWall != 0) {
+            f->addOfferWallListener();
+            NotificationCenter::getInstance().postNotification("ENotify_OfferWall_Reward", Integer::create(c.offerWall));
+            f->removeOfferWallListener();
+        } else {
+            f->playMiniGame(false, nullptr);
+            driver.frames(1);
+            MiniGTools::getInstance()->returnGameMainScene(MINI_GAME_RESULT_SUCCESS);
+        }
+        EXPECT_EQ(saved(SAVE_ID_INT_COIN), c.after);
+        driver.advance(0.6);
+    }
 }
 
 TEST(MiniGTools, ClockText) {

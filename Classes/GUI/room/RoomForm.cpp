@@ -1,13 +1,12 @@
 #include "GUI/room/RoomForm.h"
 
-#include "engine/clock.h"
-
 #include "Entity/ItemList.h"
 #include "Entity/Module.h"
 #include "GUI/GameScene.h"
 #include "GUI/Item/ItemFactory.h"
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/UIGuideForm.h"
+#include "engine/clock.h"
 #include "framework/Player.h"
 
 using namespace engine;
@@ -336,6 +335,8 @@ void RoomForm::onMissRelease(ItemWidget*) {
 }
 
 void RoomForm::onJunkArrive(ItemWidget* item) {
+    // A slide hint shown at pick-up goes when the piece is in.
+    cancelGuide();
     item->setEnabled(false);
     item->_isDone = true;
     Widget* picture = item->_itemImage;

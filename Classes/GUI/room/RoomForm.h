@@ -26,6 +26,12 @@
 // nextStep() (the next function given to setSteps, or showGameResult after the last) when the step
 // is finished. A room replaces a callback after the helper when its step differs; finishStep()
 // starts what follows a finished step (setStepFinish changes it for one step).
+// Sub-rooms pass RoomKind::SubRoom (opener's callback through setCallback) or RegisteredSubRoom
+// (setSubWindowCallback; the game scene's current sub-window, cancelled by the menu); the opener
+// adds them at kSubRoomZOrder and removes them in its callback. Per-room values: lotteryWindowId
+// (the laundry outside pays window 70), _marksSubModuleFinished, _placeFollowUp,
+// _cancelsOnlyGuideTimer. A room window is made by a maker chained in WindowMakers (see
+// RoomWindows1.cpp). The erasable dirt layer is DirtLayer.h.
 // The lottery and the room preview belong to other parts of the game and are reached through
 // RoomHooks; while a hook is empty the room logs it and goes on as if that window had closed.
 #pragma once

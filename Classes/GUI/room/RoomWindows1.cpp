@@ -1,6 +1,8 @@
 #include "GUI/room/RoomWindows1.h"
 
 #include "GUI/WindowMakers.h"
+#include "GUI/reward/LotteryForm.h"
+#include "GUI/reward/RoomPreviewForm.h"
 #include "GUI/room/ParlourForm.h"
 
 namespace {
@@ -30,4 +32,14 @@ void installRoomWindows1() {
         if (id == WINDOW_ID_PARLOUR) return true;
         return previousHas ? previousHas(id) : false;
     };
+    // The rooms end with the lottery and some open with the room preview; hooks set before keep
+    // their place.
+    if (!RoomHooks::makeLottery)
+        RoomHooks::makeLottery = [](int moduleId, std::function<void(engine::Ref*)> onClose) -> engine::Node* {
+            return LotteryForm::create(moduleId, std::move(onClose));
+        };
+    if (!RoomHooks::makePreview)
+        RoomHooks::makePreview = [](int windowId, std::function<void(engine::Ref*)> onDone) -> engine::Node* {
+            return ScenePreviewForm::create(windowId, std::move(onDone));
+        };
 }

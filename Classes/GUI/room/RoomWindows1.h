@@ -1,4 +1,5 @@
-// Installs the window makers of the parlour.
+// Installs the window maker of the parlour and, when none is set yet, the rooms' lottery and
+// room preview hooks.
 #pragma once
 
 void installRoomWindows1();

@@ -1,0 +1,4 @@
+// Installs the window makers of the bedroom and the balcony.
+#pragma once
+
+void installRoomWindows2();
