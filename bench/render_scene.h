@@ -86,6 +86,26 @@ inline engine::Texture* makeTexture(const Picture& pic) {
     return engine::Texture::createWithImage(img);
 }
 
+// One retained texture of each of kPictures.
+inline std::vector<engine::Texture*> retainedTextures() {
+    std::vector<engine::Texture*> textures;
+    for (const auto& pic : kPictures) {
+        engine::Texture* t = makeTexture(pic);
+        t->retain();
+        textures.push_back(t);
+    }
+    return textures;
+}
+
+// Draws the scene once per benchmark iteration.
+inline void renderEachIteration(benchmark::State& state, engine::Renderer& renderer, engine::Scene* scene) {
+    for (auto _ : state) {
+        renderer.renderScene(scene);
+        benchmark::DoNotOptimize(renderer.getPixels());
+        benchmark::ClobberMemory();
+    }
+}
+
 // A scene holding the layout's sprites (children of the returned, retained scene).
 inline engine::Scene* buildScene(const std::vector<Placement>& layout, std::vector<engine::Texture*>& textures) {
     engine::Scene* scene = engine::Scene::create();
