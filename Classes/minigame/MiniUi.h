@@ -24,6 +24,11 @@ engine::EventListenerKeyboard* addBackKeyListener(engine::Node* node, std::funct
 void addBannerStrip(engine::Node* node);
 // Scales a node to fill the window (anchor and position at the origin).
 void fillWindow(engine::Node* node);
+// The frame of the list and preview screens: root added to node with the banner strip, "Image_Bg"
+// filling the window, "Panel_Top" at the top with the top button `button` at its right edge (touches go
+// to onTouch) and "Image_Bar" under the top edge across the width. The top panel's height, 0 without one.
+float addTopScreenLayout(engine::Node* node, engine::Node* root, const std::string& button,
+                         engine::ui::Widget::ccWidgetTouchCallback onTouch);
 // Writes a number with "%d" into a text-atlas label.
 void setNumber(engine::ui::Widget* label, int value);
 void setText(engine::ui::Widget* label, const std::string& text);
