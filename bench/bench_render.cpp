@@ -171,11 +171,6 @@ BENCHMARK(BM_LayerMemcpy)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchscene::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_DirtShareCount", "BM_LayerMemcpy", "dirt-share count / memcpy of the layer (target at most 2)");
-    benchmark::Shutdown();
-    return 0;
+    return benchscene::runAndPrintRatio(argc, argv, "BM_DirtShareCount", "BM_LayerMemcpy",
+                                        "dirt-share count / memcpy of the layer (target at most 2)");
 }

@@ -67,11 +67,6 @@ BENCHMARK(BM_Sdl200Sprites)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchscene::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_Ours200Sprites", "BM_Sdl200Sprites", "ours / SDL2 software renderer (target at most 0.5)");
-    benchmark::Shutdown();
-    return 0;
+    return benchscene::runAndPrintRatio(argc, argv, "BM_Ours200Sprites", "BM_Sdl200Sprites",
+                                        "ours / SDL2 software renderer (target at most 0.5)");
 }

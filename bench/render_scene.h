@@ -139,4 +139,15 @@ public:
     std::map<std::string, double> times;
 };
 
+// A benchmark program's main: runs the benchmarks, then prints the time of a over the time of b.
+inline int runAndPrintRatio(int argc, char** argv, const std::string& a, const std::string& b, const char* text) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio(a, b, text);
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace benchscene
