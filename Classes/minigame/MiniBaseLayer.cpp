@@ -34,10 +34,7 @@ void MiniBaseLayer::addGameLayout(Node* root, Node* barScope) {
         if (barBg->getContentSize().width > 0) barBg->setScaleX(win.width / barBg->getContentSize().width);
     if (ui::Widget* pauseButton = miniui::widget(root, "Button_Pause")) {
         pauseButton->setPositionX(win.width - pauseButton->getContentSize().width / 2);
-        miniui::onEnded(pauseButton, [this] {
-            MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-            showPausePanel();
-        });
+        miniui::onButton(pauseButton, [this] { showPausePanel(); });
         _pauseButtonPoint = MiniGTools::toWorldPoint(pauseButton);
     }
 }
@@ -150,18 +147,9 @@ void MiniBaseLayer::showPausePanel() {
     ui::Widget* restart = miniui::widget(board, "Button_Restart");
     ui::Widget* quit = miniui::widget(board, "Button_Quit");
     ui::Widget* close = miniui::widget(board, "Button_Close");
-    miniui::onEnded(restart, [this] {
-        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-        restartGame();
-    });
-    miniui::onEnded(quit, [this] {
-        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-        quitGame();
-    });
-    miniui::onEnded(close, [this] {
-        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-        resumeGame();
-    });
+    miniui::onButton(restart, [this] { restartGame(); });
+    miniui::onButton(quit, [this] { quitGame(); });
+    miniui::onButton(close, [this] { resumeGame(); });
     if (popAllowed) tools->showPop1();
     miniui::popIn(title, 0.2f);
     miniui::popIn(restart, 0.6f);
@@ -216,14 +204,8 @@ void MiniBaseLayer::showGameOverPanel() {
     miniui::setNumber(ticket3, target);
     if (ticket1) ticket1->setVisible(won);
     if (ticket2) ticket2->setVisible(!won);
-    miniui::onEnded(retry, [this] {
-        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-        restartGame();
-    });
-    miniui::onEnded(quit, [this] {
-        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-        quitGame();
-    });
+    miniui::onButton(retry, [this] { restartGame(); });
+    miniui::onButton(quit, [this] { quitGame(); });
     if (won) {
         if (retry) retry->setVisible(false);
         if (quit && board) quit->setPositionX(board->getContentSize().width / 2);

@@ -22,6 +22,13 @@ void onEnded(ui::Widget* w, std::function<void()> fn) {
     });
 }
 
+void onButton(ui::Widget* w, std::function<void()> fn) {
+    onEnded(w, [fn] {
+        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
+        fn();
+    });
+}
+
 void popIn(Node* node, float delay) {
     if (!node) return;
     node->stopAllActions();

@@ -16,6 +16,8 @@ namespace miniui {
 engine::ui::Widget* widget(engine::Node* root, const std::string& name);
 // Calls fn when a touch on the widget ends (nothing when the widget is null).
 void onEnded(engine::ui::Widget* w, std::function<void()> fn);
+// The same with the button sound first.
+void onButton(engine::ui::Widget* w, std::function<void()> fn);
 // Scale 0, then after `delay` to 1.3, 0.9 and 1.0 in 0.1 s each.
 void popIn(engine::Node* node, float delay);
 // A back-key listener on the node (off until enabled); `fn` runs on the back key's release.
