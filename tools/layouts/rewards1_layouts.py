@@ -129,6 +129,8 @@ def task():
         panel("Panel_Shade", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=120),
         img("Img_Center", "imgs/task/board.png", (320, 480), children=[
             panel("Panel_Board", (0, 0), (560, 700), children=[
+                # The body itself is drawn transparent: the visible board is its own picture.
+                img("Img_Board", "imgs/task/board.png", (280, 350)),
                 panel("Panel_Board_Up", (0, 150), (560, 550), children=[
                     text("Txt_Day", "DAY 1", (280, 500), 48, (224, 64, 64)),
                     task_panel(1, 300),
