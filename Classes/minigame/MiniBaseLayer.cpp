@@ -298,9 +298,11 @@ void MiniBaseLayer::flyStar(const Vec2& from, const Vec2& target, float delay, s
         steps.push_back(Show::create());
     }
     if (onShow) steps.push_back(CallFunc::create(std::move(onShow)));
-    for (auto* a : flight(Vec2((float)(miniui::randomMod(100) - 50), (float)(miniui::randomMod(60) - 130)),
-                          (float)(miniui::randomMod(60) + 70), target))
-        steps.push_back(a);
+    // Drawn one by one: across, down, then the height (argument order is unspecified).
+    const float dx = (float)(miniui::randomMod(100) - 50);
+    const float dy = (float)(miniui::randomMod(60) - 130);
+    const float height = (float)(miniui::randomMod(60) + 70);
+    for (auto* a : flight(Vec2(dx, dy), height, target)) steps.push_back(a);
     steps.push_back(CallFunc::create(std::move(arrival)));
     steps.push_back(RemoveSelf::create());
     star->runAction(Sequence::create(steps));
@@ -324,9 +326,9 @@ void MiniBaseLayer::flyTimeBadge(const Vec2& at, const std::string& frame, const
         steps.push_back(DelayTime::create(delay));
         steps.push_back(Show::create());
     }
-    for (auto* a : flight(Vec2(0, (float)(miniui::randomMod(60) - 130)), (float)(miniui::randomMod(60) + 70),
-                          MiniGTools::toWorldPoint(clock)))
-        steps.push_back(a);
+    const float dy = (float)(miniui::randomMod(60) - 130);
+    const float height = (float)(miniui::randomMod(60) + 70);
+    for (auto* a : flight(Vec2(0, dy), height, MiniGTools::toWorldPoint(clock))) steps.push_back(a);
     steps.push_back(CallFunc::create(std::move(arrival)));
     steps.push_back(RemoveSelf::create());
     badge->runAction(Sequence::create(steps));

@@ -63,6 +63,10 @@ public:
     void addPaused(engine::Node* n) { addToPauseList(n); }
     int refreshes = 0;
     void refresh() override { ++refreshes; }
+    void star(const engine::Vec2& from, const engine::Vec2& target) { flyStar(from, target, 0, nullptr, [] {}); }
+    void badge(const engine::Vec2& at, engine::Node* clock) {
+        flyTimeBadge(at, "", engine::Vec2(0.5f, 0.5f), 0, clock, [] {});
+    }
     int restarts = 0;
     void restartGame() override {
         MiniBaseLayer::restartGame();

@@ -285,4 +285,29 @@ TEST_F(MiniPanels, PanelWidgetsPopInAtTheirOwnDelays) {
     }
 }
 
+TEST_F(MiniPanels, AFlightDrawsItsJumpAcrossThenDownThenItsHeight) {
+    pushProbe(0, 0);
+    struct Case {
+        bool badge;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.badge ? "time badge" : "star");
+        const uint32_t seed = 41;
+        seedRandom(seed);
+        int draws[3];
+        for (int& d : draws) d = randomInt();
+        const Vec2 jump = c.badge ? Vec2(0, draws[0] % 60 - 130) : Vec2(draws[0] % 100 - 50, draws[1] % 60 - 130);
+        seedRandom(seed);
+        const size_t before = game->getChildrenCount();
+        if (c.badge) game->badge(Vec2(300, 500), game);
+        else game->star(Vec2(300, 500), Vec2(20, 900));
+        ASSERT_EQ(game->getChildrenCount(), before + 1);
+        Node* flyer = game->getChildren().back();
+        driver.advance(0.3 + 0.1);
+        EXPECT_NEAR(flyer->getPositionX(), 300 + jump.x, 0.01);
+        EXPECT_NEAR(flyer->getPositionY(), 500 + jump.y, 0.01);
+        driver.advance(1.0);
+    }
+}
+
 }  // namespace
