@@ -2,7 +2,9 @@
 // "OnHit" and what is saved.
 #include <algorithm>
 #include <climits>
+#include <set>
 
+#include "Entity/ItemList.h"
 #include "GUI/GameScene.h"
 #include "GUI/reward/LotteryForm.h"
 #include "rewards/rewards1_fixture.h"
@@ -180,6 +182,53 @@ TEST_F(LotteryTest, PrizesStayInTheModuleRangeAndCoinsSaturate) {
         l->removeFromParent();
     }
     EXPECT_EQ(coins(), INT_MAX) << "a prize never wraps the coins round";
+}
+
+// Bonus spans the shipped table does not hold: module 2's row is changed for the test and put back.
+TEST_F(LotteryTest, ThePrizeLiesInTheRowsSpanAndNeverTakesTheCoinsBelowZero) {
+    auto* row = const_cast<Module*>(ItemList::getInstance()->getModuleByID(2));
+    ASSERT_NE(row, nullptr);
+    struct Restore {
+        Module* row;
+        int min, max;
+        ~Restore() {
+            row->BonusMin = min;
+            row->BonusMax = max;
+        }
+    } restore{row, row->BonusMin, row->BonusMax};
+    struct Case {
+        int min, max, coinsBefore;
+        int lowest, highest;  // prizes
+    } cases[] = {
+        {5, 10, 0, 5, 9},       // the upper bound is never drawn
+        {5, 5, 3, 5, 5},        // no span: exactly the lower bound
+        {10, 5, 0, 10, 14},     // a reversed span counts its size from the lower bound up
+        {-10, -5, 0, -10, -6},  // a loss on no coins leaves them at 0
+        {-10, -5, 8, -10, -6},  // a loss larger than the coins stops at 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.min << ".." << c.max << " on " << c.coinsBefore);
+        row->BonusMin = c.min;
+        row->BonusMax = c.max;
+        std::set<int> drawn;
+        for (int round = 0; round < 6; ++round) {
+            setCoins(c.coinsBefore);
+            LotteryForm* l = open(2);
+            playToPrizes(l);
+            const int prize = l->getPrize();
+            drawn.insert(prize);
+            EXPECT_GE(prize, c.lowest);
+            EXPECT_LE(prize, c.highest);
+            EXPECT_EQ(coins(), std::max(0, c.coinsBefore + prize));
+            EXPECT_EQ(driver.find<ui::Text>("Image_Coin/Txt_Gold")->getString(), std::to_string(prize));
+            l->removeFromParent();
+            driver.frames(1);
+        }
+        if (c.lowest != c.highest) {
+            EXPECT_GT(drawn.size(), 1u) << "the prize is drawn, not fixed";
+        }
+    }
+    EXPECT_EQ(posts(kRefresh), 30) << "a paying row always refreshes, a loss too";
 }
 
 TEST_F(LotteryTest, AModuleIdWithoutARowShowsTenPaysNothingAndWritesNoOtherValue) {
