@@ -257,6 +257,55 @@ TEST_F(LotteryTest, AModuleIdWithoutARowShowsTenPaysNothingAndWritesNoOtherValue
     EXPECT_TRUE(log.contains("has no finished-today flag"));
 }
 
+// A layout short of a tap surface or of the box: the road to the celebration still goes on.
+TEST_F(LotteryTest, WithoutATapSurfaceOrTheBoxThePrizesArePaidAndTheLotteryReportsOnce) {
+    struct Case {
+        const char* missing;
+        bool girlWaitsForATap, prizesWaitForATap;
+    } cases[] = {
+        {"Panel_Click", false, true},        // the girl leaves by herself when the tap would be taken
+        {"ani_lottery_box_3", true, true},   // the prizes come when the box would start to open
+        {"Panel_Game", true, false},         // nothing to tap: the lottery reports by itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        testing_support::LogCapture log;
+        setCoins(0);
+        callbacks.clear();
+        for (int e = 0; e < 3; ++e) KeyValueStore::getInstance().setBoolForKey("TOY_DUCK_" + std::to_string(e), false);
+        LotteryForm* l = open(5);
+        Node* gone = find(c.missing);
+        ASSERT_NE(gone, nullptr);
+        gone->removeFromParent();
+        if (c.girlWaitsForATap) {
+            ASSERT_TRUE(advanceUntil([&] { return clickPanel()->isTouchEnabled(); }, 6.0));
+            driver.tap(Vec2(320, 480));
+        }
+        ASSERT_TRUE(advanceUntil([&] { return l->getPrize() != -1; }, 8.0));
+        EXPECT_GE(l->getPrize(), 35);
+        EXPECT_LE(l->getPrize(), 55);
+        EXPECT_EQ(coins(), l->getPrize());
+        EXPECT_TRUE(partWon("TOY_DUCK", 0));
+        if (c.prizesWaitForATap) {
+            driver.advance(2.9);
+            EXPECT_TRUE(callbacks.empty());
+            ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 0.3));
+            driver.tap(Vec2(320, 480));
+        } else {
+            driver.advance(2.9);
+            EXPECT_TRUE(callbacks.empty()) << "not before the prizes have flown";
+            driver.advance(0.2);
+        }
+        ASSERT_EQ(callbacks.size(), 1u);
+        EXPECT_EQ(callbacks[0], l);
+        driver.advance(3.0);
+        EXPECT_EQ(callbacks.size(), 1u);
+        EXPECT_TRUE(log.contains(c.missing)) << "the log names what is missing";
+        l->removeFromParent();
+        driver.frames(1);
+    }
+}
+
 TEST_F(LotteryTest, LeavingBeforeTheBoxOpensKeepsTheFlagAndPaysNothing) {
     setCoins(5);
     LotteryForm* l = open(2);
