@@ -2,7 +2,9 @@
 // "OnHit" and what is saved.
 #include <algorithm>
 #include <climits>
+#include <set>
 
+#include "Entity/ItemList.h"
 #include "GUI/GameScene.h"
 #include "GUI/reward/LotteryForm.h"
 #include "rewards/rewards1_fixture.h"
@@ -182,6 +184,53 @@ TEST_F(LotteryTest, PrizesStayInTheModuleRangeAndCoinsSaturate) {
     EXPECT_EQ(coins(), INT_MAX) << "a prize never wraps the coins round";
 }
 
+// Bonus spans the shipped table does not hold: module 2's row is changed for the test and put back.
+TEST_F(LotteryTest, ThePrizeLiesInTheRowsSpanAndNeverTakesTheCoinsBelowZero) {
+    auto* row = const_cast<Module*>(ItemList::getInstance()->getModuleByID(2));
+    ASSERT_NE(row, nullptr);
+    struct Restore {
+        Module* row;
+        int min, max;
+        ~Restore() {
+            row->BonusMin = min;
+            row->BonusMax = max;
+        }
+    } restore{row, row->BonusMin, row->BonusMax};
+    struct Case {
+        int min, max, coinsBefore;
+        int lowest, highest;  // prizes
+    } cases[] = {
+        {5, 10, 0, 5, 9},       // the upper bound is never drawn
+        {5, 5, 3, 5, 5},        // no span: exactly the lower bound
+        {10, 5, 0, 10, 14},     // a reversed span counts its size from the lower bound up
+        {-10, -5, 0, -10, -6},  // a loss on no coins leaves them at 0
+        {-10, -5, 8, -10, -6},  // a loss larger than the coins stops at 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.min << ".." << c.max << " on " << c.coinsBefore);
+        row->BonusMin = c.min;
+        row->BonusMax = c.max;
+        std::set<int> drawn;
+        for (int round = 0; round < 6; ++round) {
+            setCoins(c.coinsBefore);
+            LotteryForm* l = open(2);
+            playToPrizes(l);
+            const int prize = l->getPrize();
+            drawn.insert(prize);
+            EXPECT_GE(prize, c.lowest);
+            EXPECT_LE(prize, c.highest);
+            EXPECT_EQ(coins(), std::max(0, c.coinsBefore + prize));
+            EXPECT_EQ(driver.find<ui::Text>("Image_Coin/Txt_Gold")->getString(), std::to_string(prize));
+            l->removeFromParent();
+            driver.frames(1);
+        }
+        if (c.lowest != c.highest) {
+            EXPECT_GT(drawn.size(), 1u) << "the prize is drawn, not fixed";
+        }
+    }
+    EXPECT_EQ(posts(kRefresh), 30) << "a paying row always refreshes, a loss too";
+}
+
 TEST_F(LotteryTest, AModuleIdWithoutARowShowsTenPaysNothingAndWritesNoOtherValue) {
     SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 3);
     SaveManage::getInstance()->setIntSave(SAVE_ID_BOOL_IS_RATE_OK, 0);
@@ -206,6 +255,55 @@ TEST_F(LotteryTest, AModuleIdWithoutARowShowsTenPaysNothingAndWritesNoOtherValue
     EXPECT_EQ(saved(SAVE_ID_BOOL_IS_RATE_OK), 0);
     EXPECT_EQ(saved(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY), 0);
     EXPECT_TRUE(log.contains("has no finished-today flag"));
+}
+
+// A layout short of a tap surface or of the box: the road to the celebration still goes on.
+TEST_F(LotteryTest, WithoutATapSurfaceOrTheBoxThePrizesArePaidAndTheLotteryReportsOnce) {
+    struct Case {
+        const char* missing;
+        bool girlWaitsForATap, prizesWaitForATap;
+    } cases[] = {
+        {"Panel_Click", false, true},        // the girl leaves by herself when the tap would be taken
+        {"ani_lottery_box_3", true, true},   // the prizes come when the box would start to open
+        {"Panel_Game", true, false},         // nothing to tap: the lottery reports by itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        testing_support::LogCapture log;
+        setCoins(0);
+        callbacks.clear();
+        for (int e = 0; e < 3; ++e) KeyValueStore::getInstance().setBoolForKey("TOY_DUCK_" + std::to_string(e), false);
+        LotteryForm* l = open(5);
+        Node* gone = find(c.missing);
+        ASSERT_NE(gone, nullptr);
+        gone->removeFromParent();
+        if (c.girlWaitsForATap) {
+            ASSERT_TRUE(advanceUntil([&] { return clickPanel()->isTouchEnabled(); }, 6.0));
+            driver.tap(Vec2(320, 480));
+        }
+        ASSERT_TRUE(advanceUntil([&] { return l->getPrize() != -1; }, 8.0));
+        EXPECT_GE(l->getPrize(), 35);
+        EXPECT_LE(l->getPrize(), 55);
+        EXPECT_EQ(coins(), l->getPrize());
+        EXPECT_TRUE(partWon("TOY_DUCK", 0));
+        if (c.prizesWaitForATap) {
+            driver.advance(2.9);
+            EXPECT_TRUE(callbacks.empty());
+            ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 0.3));
+            driver.tap(Vec2(320, 480));
+        } else {
+            driver.advance(2.9);
+            EXPECT_TRUE(callbacks.empty()) << "not before the prizes have flown";
+            driver.advance(0.2);
+        }
+        ASSERT_EQ(callbacks.size(), 1u);
+        EXPECT_EQ(callbacks[0], l);
+        driver.advance(3.0);
+        EXPECT_EQ(callbacks.size(), 1u);
+        EXPECT_TRUE(log.contains(c.missing)) << "the log names what is missing";
+        l->removeFromParent();
+        driver.frames(1);
+    }
 }
 
 TEST_F(LotteryTest, LeavingBeforeTheBoxOpensKeepsTheFlagAndPaysNothing) {

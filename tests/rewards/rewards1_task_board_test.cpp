@@ -205,6 +205,28 @@ TEST_F(TaskBoardTest, TheHallOpensTheBoardThroughTheMenuAndAllDoneFinishesTheDay
     EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_DAILY_TASK), nullptr) << "the menu removed it";
 }
 
+TEST_F(TaskBoardTest, TheBackKeyIsTakenAndLeavesTheBoardOpenAndUnreported) {
+    countPosts("ENotify_Finish_GoBackMenu");
+    auto* room = new Rewards1StandIn(WINDOW_ID_KITCHEN);
+    room->init();
+    room->autorelease();
+    scene->addChild(room, 1);
+    setDay(2);
+    // Over the room, as in the menu's pop layer.
+    DailyTaskForm* b = DailyTaskForm::create([this](bool allDone) { results.push_back(allDone); }, Vec2(560, 880));
+    scene->addChild(b, 10);
+    driver.advance(1.0);
+    for (int press = 0; press < 2; ++press) EXPECT_TRUE(driver.back()) << press;
+    driver.advance(1.0);
+    EXPECT_TRUE(b->isRunning());
+    EXPECT_FLOAT_EQ(find("Img_Center")->getScale(), 1.0f) << "no shrink";
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(posts("ENotify_Finish_GoBackMenu"), 0) << "the room below does not get the key";
+    ASSERT_TRUE(driver.tap("Btn_Ok"));
+    driver.advance(0.3);
+    EXPECT_EQ(results.size(), 1u) << "the board still closes by its button";
+}
+
 TEST_F(TaskBoardTest, TheBoardIsDrawnAlthoughItsBodyIsTransparent) {
     setDay(1);
     open();

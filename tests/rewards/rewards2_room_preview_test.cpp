@@ -176,6 +176,58 @@ TEST_F(RoomPreviewTest, ARoomWithoutAModuleUsesTheDefaultActionsAndTalksSilently
     EXPECT_EQ(soundsPlayed(), (std::vector<int>{1205, 1202}));
 }
 
+// Module rows the shipped table does not hold: the kitchen's row is changed for the test and put back.
+TEST_F(RoomPreviewTest, TheModulesActionsAndTalkVoicesDriveTheGirl) {
+    auto* row = const_cast<Module*>(ItemList::getInstance()->getModuleByWindowID(40));
+    ASSERT_NE(row, nullptr);
+    struct Restore {
+        Module* row;
+        std::vector<std::string> actions;
+        std::vector<int> talk;
+        ~Restore() {
+            row->GirlAction = actions;
+            row->Sound1 = talk;
+        }
+    } restore{row, row->GirlAction, row->Sound1};
+    struct Case {
+        std::vector<std::string> actions, expected;  // expected: the animations in turn, the last for ever
+        std::vector<int> talk, voices;
+    } cases[] = {
+        {{"huanhu"}, {"huanhu", "stand"}, {1222}, {1204, 1206}},
+        {{"zhaoshou", "dialogue"}, {"zhaoshou", "dialogue", "stand"}, {}, {1203, 1202}},  // talk is silent
+        {{}, {"jingqi", "dialogue", "saodi"}, {1223}, {1205, 1223, 1202}},                // the default actions
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.actions));
+        row->GirlAction = c.actions;
+        row->Sound1 = c.talk;
+        open(40);
+        closePicture();
+        clearSounds();
+        SkeletonAnimation* girl = preview->getGirl();
+        ASSERT_NE(girl, nullptr);
+        driver.advance(0.55);
+        double acted = 0;
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(girl->getCurrentAnimationName(0), c.expected[i]) << i;
+            if (i + 1 < c.expected.size()) {
+                const double d = girl->getAnimationDuration(c.expected[i]);
+                acted += d;
+                driver.advance(d);
+            }
+        }
+        ASSERT_LT(acted + 1.0, 7.0) << "the preview is still up";
+        driver.advance(1.0);
+        EXPECT_EQ(girl->getCurrentAnimationName(0), c.expected.back()) << "the last one loops";
+        EXPECT_EQ(soundsPlayed(), c.voices);
+        driver.advance(7.0);
+        EXPECT_FALSE(attached(preview));
+        keep = nullptr;
+        room->removeFromParent();
+        driver.frames(1);
+    }
+}
+
 TEST_F(RoomPreviewTest, WithoutACallbackThePreviewStillGoes) {
     open(30, false);
     closePicture();

@@ -82,6 +82,8 @@ void LotteryForm::showRoleAnimation() {
                                               click->addTouchEventListener([f](Ref* s, ui::Widget::TouchEventType t) {
                                                   f->onClickPanelTouch(s, t);
                                               });
+                                          } else {
+                                              log("LotteryForm: no Panel_Click; the girl leaves without a tap");
                                           }
                                       })));
 }
@@ -98,7 +100,10 @@ void LotteryForm::onRoleEvent(const std::string& name) {
         RefPtr<LotteryForm> self(this);
         delayExecute(this, 1.0f, [self] {
             if (self->_clickTaken) return;
-            if (auto* click = self->findWidget(self->_root, "Panel_Click")) click->setTouchEnabled(true);
+            if (auto* click = self->findWidget(self->_root, "Panel_Click"))
+                click->setTouchEnabled(true);
+            else
+                self->girlLeaves();
         });
         SoundManage::getInstance()->playSound(kSoundTapTheBox);
     }
@@ -106,8 +111,13 @@ void LotteryForm::onRoleEvent(const std::string& name) {
 
 void LotteryForm::onClickPanelTouch(Ref* sender, ui::Widget::TouchEventType type) {
     if (type != ui::Widget::TouchEventType::ENDED || _clickTaken) return;
-    _clickTaken = true;
     if (auto* click = dynamic_cast<ui::Widget*>(sender)) click->setTouchEnabled(false);
+    girlLeaves();
+}
+
+void LotteryForm::girlLeaves() {
+    if (_clickTaken) return;
+    _clickTaken = true;
     SoundManage::getInstance()->playSound(kSoundTap);
     if (!_girl) {
         showLotteryAnimation();
@@ -129,7 +139,13 @@ void LotteryForm::showLotteryAnimation() {
     hideSubWidgetByName(_root, "Panel_Role");
     showSubWidgetByName(_root, "Panel_Game");
     _gamePanel = findWidget(_root, "Panel_Game");
-    if (!_gamePanel) return;
+    if (!_gamePanel) {
+        // No box and nothing to tap: the prizes are still paid and the lottery reports by itself.
+        log("LotteryForm: no Panel_Game; the prizes are paid without the box");
+        SoundManage::getInstance()->playSound(kSoundBoxOpen);
+        onHit();
+        return;
+    }
     if (Node* light = _gamePanel->getChildByName("ani_common_light_1"))
         light->runAction(RepeatForever::create(RotateBy::create(5.0f, -360.0f)));
     if (Node* light = _gamePanel->getChildByName("ani_common_light_2"))
@@ -137,20 +153,24 @@ void LotteryForm::showLotteryAnimation() {
 
     _giftBox = _gamePanel->getChildByName("ani_lottery_box_3");
     RefPtr<LotteryForm> self(this);
-    if (_giftBox) {
-        auto* timeline = Timeline::createFromFile(kLayout);
+    Timeline* timeline = _giftBox ? Timeline::createFromFile(kLayout) : nullptr;
+    const bool opens = timeline && timeline->isAnimationInfoExists(kEnterAnimation);
+    if (opens) {
         timeline->play(kEnterAnimation, false);
         timeline->setFrameEventCallFunc([self](const std::string& eventName, Node*) {
             if (eventName == "OnHit") self->onHit();
         });
+        // A box animation without its "OnHit" still pays when it ends.
+        timeline->setLastFrameCallFunc([self] { self->onHit(); });
         _giftBox->runAction(timeline);
     } else {
-        log("LotteryForm: gift box ani_lottery_box_3 not found");
+        log("LotteryForm: no gift box ani_lottery_box_3 with %s; the prizes are paid at once", kEnterAnimation);
     }
     SoundManage::getInstance()->playSound(kSoundBoxOpen);
 
     _gamePanel->setTouchEnabled(false);
     _gamePanel->addTouchEventListener([this](Ref* s, ui::Widget::TouchEventType t) { onGamePanelTouch(s, t); });
+    if (!opens) onHit();
 }
 
 int LotteryForm::firstMissingPart(const Toy* toy) {
@@ -166,7 +186,12 @@ FiniteTimeAction* LotteryForm::prizeJump(const Vec2& target) {
 }
 
 void LotteryForm::makeGamePanelTouchable() {
-    if (_gamePanel) _gamePanel->setTouchEnabled(true);
+    if (_gamePanel) {
+        _gamePanel->setTouchEnabled(true);
+        return;
+    }
+    // Nothing to tap: the lottery reports once, when the prize screen would take taps.
+    if (_callback) _callback(this);
 }
 
 void LotteryForm::onHit() {

@@ -36,6 +36,8 @@ private:
     void onRoleEvent(const std::string& name);
     void onClickPanelTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void onGamePanelTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    // The girl's answer to the first tap: she waves, runs off, and the box opens.
+    void girlLeaves();
     void onHit();
     // The first part of the toy not won yet, -1 when none.
     static int firstMissingPart(const Toy* toy);
