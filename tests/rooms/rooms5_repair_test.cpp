@@ -412,3 +412,19 @@ TEST_F(ToyRepairTest, ARepairReportRunsTheDaysHintAgain) {
     NotificationCenter::getInstance().postNotification("ENotify_Pop_CancelForm");
     EXPECT_TRUE(clickHandOn("Img_MiniGame"));
 }
+
+TEST_F(ToyRepairTest, TwoCleanReleasesBeforeTheShrinkStillReportOnce) {
+    ToyRepairForm* r = open(kCar);
+    ASSERT_TRUE(r);
+    clearSounds();
+    rub(r, 350, 610);
+    // The rag is back home 0.2 s later and is let go clean once more before the shrink begins.
+    driver.advance(0.25);
+    driver.tap(centre(r->getRag()));
+    EXPECT_EQ(countSound(29), 2);
+    driver.advance(2.5);
+    EXPECT_TRUE(repaired(kCar));
+    EXPECT_EQ(countSound(14), 1) << "the study room heard one report";
+    EXPECT_FALSE(room->getRepairForm());
+    EXPECT_TRUE(attached(room));
+}
