@@ -86,12 +86,14 @@ TEST_F(ToyRepairTest, TheRepairGrowsOutOfTheShelfAndTheTrayBringsTheTool) {
     ASSERT_TRUE(openStudyRoom());
     clearSounds();
     const Vec2 shelfPoint = world(shelf(kTeddy));
+    const size_t bannerHides = host->callCount("hideBannerAD");
     driver.press(centre(shelf(kTeddy)));
     driver.frames(1);
     driver.release(centre(shelf(kTeddy)));  // the repair is built at the release
     ToyRepairForm* r = room->getRepairForm();
     ASSERT_TRUE(r);
     EXPECT_EQ(countSound(15), 1);
+    EXPECT_GT(host->callCount("hideBannerAD"), bannerHides);
     EXPECT_EQ(r->getLocalZOrder(), 100);
     EXPECT_EQ(game->getCurrentSubFormID(), WINDOW_ID_TOY_REPAIR);
     EXPECT_FALSE(coinBoardShown());
