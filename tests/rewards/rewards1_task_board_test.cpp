@@ -204,3 +204,21 @@ TEST_F(TaskBoardTest, TheHallOpensTheBoardThroughTheMenuAndAllDoneFinishesTheDay
     driver.frames(1);
     EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_DAILY_TASK), nullptr) << "the menu removed it";
 }
+
+TEST_F(TaskBoardTest, TheBoardIsDrawnAlthoughItsBodyIsTransparent) {
+    setDay(1);
+    open();
+    driver.advance(1.0);
+    const std::string path = _tmp + "/board.png";
+    ASSERT_TRUE(driver.screenshot(path));
+    Image shot;
+    ASSERT_TRUE(shot.initWithImageFile(path));
+    ASSERT_EQ(shot.getHeight(), 960);
+    // Below the one task, above the OK button: the board's paper, not the shaded window behind it.
+    for (int y : {420, 520}) {
+        const Color4B c = shot.getPixel(320, 960 - y);
+        EXPECT_GE(c.r, 240) << y;
+        EXPECT_GE(c.g, 235) << y;
+        EXPECT_GE(c.b, 225) << y;
+    }
+}
