@@ -430,3 +430,37 @@ TEST_F(ToyRepairTest, TwoCleanReleasesBeforeTheShrinkStillReportOnce) {
     EXPECT_FALSE(room->getRepairForm());
     EXPECT_TRUE(attached(room));
 }
+
+TEST_F(ToyRepairTest, AChipsToyOfFewerThanThreeChipsUsesTheChipsItHas) {
+    // The table row is changed for this test only (the shipped rows all have three or more).
+    Toy* robot = const_cast<Toy*>(toy(kRobot));
+    struct Restore {
+        Toy* t;
+        int count;
+        ~Restore() { t->PartCount = count; }
+    } restore{robot, robot->PartCount};
+    for (int count : {2, 0}) {
+        SCOPED_TRACE(count);
+        TearDown();
+        SetUp();
+        robot->PartCount = count;
+        ToyRepairForm* r = open(kRobot);
+        ASSERT_TRUE(r) << "the repair opens instead of drawing chips for ever";
+        RefPtr<ToyRepairForm> keep(r);
+        ASSERT_EQ(r->getChipItems().size(), static_cast<size_t>(count));
+        for (ItemWidget* it : r->getChipItems()) {
+            ui::Widget* place = r->getChipPictures()[it->getTagNumber()];
+            const Vec2 from = centre(it->_itemImage);
+            driver.press(from);
+            driver.frames(1);
+            glide(from, world(place), 8);
+            driver.release(world(place));
+            driver.advance(1.0);
+        }
+        driver.advance(1.1);
+        // Two chips put back repair the toy; with none only the close button ends the repair.
+        EXPECT_EQ(repaired(kRobot), count > 0);
+        EXPECT_EQ(room->getRepairForm() == nullptr, count > 0);
+        KeyValueStore::getInstance().setBoolForKey("TOY_ROBOT", false);
+    }
+}
