@@ -52,12 +52,7 @@ void BM_TypicalScreen50Sprites(benchmark::State& state) {
     Label* b = Label::createWithTTF("Tap the bath to clean it", "ttf/ERASBD.TTF", 28);
     b->setPosition(320, 80);
     scene->addChild(b);
-    AutoreleasePool::instance().drain();
-    Renderer renderer(kW, kH, 1, 1);
-    benchscene::renderEachIteration(state, renderer, scene);
-    state.counters["Mpx_drawn"] = (double)renderer.getPixelsTouched() / 1e6;
-    scene->release();
-    for (Texture* t : textures) t->release();
+    benchscene::renderSceneAndRelease(state, kW, kH, scene, textures);
 }
 BENCHMARK(BM_TypicalScreen50Sprites)->Unit(benchmark::kMillisecond);
 

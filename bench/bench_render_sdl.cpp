@@ -14,12 +14,7 @@ constexpr int kW = 640, kH = 960, kSprites = 200;
 void BM_Ours200Sprites(benchmark::State& state) {
     std::vector<Texture*> textures = benchscene::retainedTextures();
     Scene* scene = benchscene::buildScene(benchscene::mixedLayout(kSprites, 42), textures);
-    AutoreleasePool::instance().drain();
-    Renderer renderer(kW, kH, 1, 1);
-    benchscene::renderEachIteration(state, renderer, scene);
-    state.counters["Mpx_drawn"] = (double)renderer.getPixelsTouched() / 1e6;
-    scene->release();
-    for (Texture* t : textures) t->release();
+    benchscene::renderSceneAndRelease(state, kW, kH, scene, textures);
 }
 BENCHMARK(BM_Ours200Sprites)->Unit(benchmark::kMillisecond);
 

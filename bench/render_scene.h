@@ -106,6 +106,18 @@ inline void renderEachIteration(benchmark::State& state, engine::Renderer& rende
     }
 }
 
+// Draws the retained scene at w x h once per iteration, counts the pixels of a frame ("Mpx_drawn"), then
+// releases the scene and the textures.
+inline void renderSceneAndRelease(benchmark::State& state, int w, int h, engine::Scene* scene,
+                                  std::vector<engine::Texture*>& textures) {
+    engine::AutoreleasePool::instance().drain();
+    engine::Renderer renderer(w, h, 1, 1);
+    renderEachIteration(state, renderer, scene);
+    state.counters["Mpx_drawn"] = (double)renderer.getPixelsTouched() / 1e6;
+    scene->release();
+    for (engine::Texture* t : textures) t->release();
+}
+
 // A scene holding the layout's sprites (children of the returned, retained scene).
 inline engine::Scene* buildScene(const std::vector<Placement>& layout, std::vector<engine::Texture*>& textures) {
     engine::Scene* scene = engine::Scene::create();
