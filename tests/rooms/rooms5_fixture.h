@@ -60,7 +60,6 @@ protected:
     engine::TestHost* host = nullptr;
     GameScene* game = nullptr;
     StudyRoomForm* room = nullptr;
-    std::vector<bool> repairReports;
 };
 
 }  // namespace rooms5_tests

@@ -86,12 +86,14 @@ TEST_F(ToyRepairTest, TheRepairGrowsOutOfTheShelfAndTheTrayBringsTheTool) {
     ASSERT_TRUE(openStudyRoom());
     clearSounds();
     const Vec2 shelfPoint = world(shelf(kTeddy));
+    const size_t bannerHides = host->callCount("hideBannerAD");
     driver.press(centre(shelf(kTeddy)));
     driver.frames(1);
     driver.release(centre(shelf(kTeddy)));  // the repair is built at the release
     ToyRepairForm* r = room->getRepairForm();
     ASSERT_TRUE(r);
     EXPECT_EQ(countSound(15), 1);
+    EXPECT_GT(host->callCount("hideBannerAD"), bannerHides);
     EXPECT_EQ(r->getLocalZOrder(), 100);
     EXPECT_EQ(game->getCurrentSubFormID(), WINDOW_ID_TOY_REPAIR);
     EXPECT_FALSE(coinBoardShown());
@@ -411,4 +413,54 @@ TEST_F(ToyRepairTest, ARepairReportRunsTheDaysHintAgain) {
     EXPECT_FALSE(clickHandShown()) << "the shelf touch cancels the hint";
     NotificationCenter::getInstance().postNotification("ENotify_Pop_CancelForm");
     EXPECT_TRUE(clickHandOn("Img_MiniGame"));
+}
+
+TEST_F(ToyRepairTest, TwoCleanReleasesBeforeTheShrinkStillReportOnce) {
+    ToyRepairForm* r = open(kCar);
+    ASSERT_TRUE(r);
+    clearSounds();
+    rub(r, 350, 610);
+    // The rag is back home 0.2 s later and is let go clean once more before the shrink begins.
+    driver.advance(0.25);
+    driver.tap(centre(r->getRag()));
+    EXPECT_EQ(countSound(29), 2);
+    driver.advance(2.5);
+    EXPECT_TRUE(repaired(kCar));
+    EXPECT_EQ(countSound(14), 1) << "the study room heard one report";
+    EXPECT_FALSE(room->getRepairForm());
+    EXPECT_TRUE(attached(room));
+}
+
+TEST_F(ToyRepairTest, AChipsToyOfFewerThanThreeChipsUsesTheChipsItHas) {
+    // The table row is changed for this test only (the shipped rows all have three or more).
+    Toy* robot = const_cast<Toy*>(toy(kRobot));
+    struct Restore {
+        Toy* t;
+        int count;
+        ~Restore() { t->PartCount = count; }
+    } restore{robot, robot->PartCount};
+    for (int count : {2, 0}) {
+        SCOPED_TRACE(count);
+        TearDown();
+        SetUp();
+        robot->PartCount = count;
+        ToyRepairForm* r = open(kRobot);
+        ASSERT_TRUE(r) << "the repair opens instead of drawing chips for ever";
+        RefPtr<ToyRepairForm> keep(r);
+        ASSERT_EQ(r->getChipItems().size(), static_cast<size_t>(count));
+        for (ItemWidget* it : r->getChipItems()) {
+            ui::Widget* place = r->getChipPictures()[it->getTagNumber()];
+            const Vec2 from = centre(it->_itemImage);
+            driver.press(from);
+            driver.frames(1);
+            glide(from, world(place), 8);
+            driver.release(world(place));
+            driver.advance(1.0);
+        }
+        driver.advance(1.1);
+        // Two chips put back repair the toy; with none only the close button ends the repair.
+        EXPECT_EQ(repaired(kRobot), count > 0);
+        EXPECT_EQ(room->getRepairForm() == nullptr, count > 0);
+        KeyValueStore::getInstance().setBoolForKey("TOY_ROBOT", false);
+    }
 }
