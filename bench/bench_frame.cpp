@@ -20,6 +20,24 @@ Scene* freshScene() {
     return s;
 }
 
+// n detached nodes and, in a fresh running scene, the parent they are added to.
+std::vector<RefPtr<Node>> freshChildren(int n, Node*& parent) {
+    Scene* scene = freshScene();
+    parent = Node::create();
+    scene->addChild(parent);
+    std::vector<RefPtr<Node>> kids;
+    kids.reserve(n);
+    for (int i = 0; i < n; ++i) kids.emplace_back(Node::create());
+    AutoreleasePool::instance().drain();
+    return kids;
+}
+
+// The time per child of an iteration that handles n children.
+void perChild(benchmark::State& state, int n) {
+    state.counters["per_child"] =
+        benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // Time per node per frame: every node bobs back and forth forever and spins.
 void BM_FrameWithMovingNodes(benchmark::State& state) {
     const int n = (int)state.range(0);
@@ -51,13 +69,8 @@ BENCHMARK(BM_FrameWithMovingNodes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicr
 void BM_AddRemoveChildren(benchmark::State& state) {
     const int n = (int)state.range(0);
     const bool newestFirst = state.range(1) != 0;
-    Scene* scene = freshScene();
-    Node* parent = Node::create();
-    scene->addChild(parent);
-    std::vector<RefPtr<Node>> kids;
-    kids.reserve(n);
-    for (int i = 0; i < n; ++i) kids.emplace_back(Node::create());
-    AutoreleasePool::instance().drain();
+    Node* parent = nullptr;
+    std::vector<RefPtr<Node>> kids = freshChildren(n, parent);
     for (auto _ : state) {
         for (auto& k : kids) parent->addChild(k.get());
         if (newestFirst) {
@@ -67,8 +80,7 @@ void BM_AddRemoveChildren(benchmark::State& state) {
         }
         AutoreleasePool::instance().drain();
     }
-    state.counters["per_child"] =
-        benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    perChild(state, n);
     kids.clear();
     Director::getInstance().reset();
 }
@@ -82,20 +94,14 @@ BENCHMARK(BM_AddRemoveChildren)
 // The same children added, then dropped at once.
 void BM_AddThenRemoveAll(benchmark::State& state) {
     const int n = (int)state.range(0);
-    Scene* scene = freshScene();
-    Node* parent = Node::create();
-    scene->addChild(parent);
-    std::vector<RefPtr<Node>> kids;
-    kids.reserve(n);
-    for (int i = 0; i < n; ++i) kids.emplace_back(Node::create());
-    AutoreleasePool::instance().drain();
+    Node* parent = nullptr;
+    std::vector<RefPtr<Node>> kids = freshChildren(n, parent);
     for (auto _ : state) {
         for (auto& k : kids) parent->addChild(k.get());
         parent->removeAllChildren();
         AutoreleasePool::instance().drain();
     }
-    state.counters["per_child"] =
-        benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    perChild(state, n);
     kids.clear();
     Director::getInstance().reset();
 }

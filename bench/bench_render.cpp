@@ -19,12 +19,7 @@ constexpr int kW = 640, kH = 960;
 // scaled or rotated ones, a half-transparent panel and two labels.
 void BM_TypicalScreen50Sprites(benchmark::State& state) {
     Director::getInstance().reset();
-    std::vector<Texture*> textures;
-    for (const auto& pic : benchscene::kPictures) {
-        Texture* t = benchscene::makeTexture(pic);
-        t->retain();
-        textures.push_back(t);
-    }
+    std::vector<Texture*> textures = benchscene::retainedTextures();
     Scene* scene = Scene::create();
     scene->retain();
     Texture* bg = benchscene::makeTexture({0, kW, kH});
@@ -57,16 +52,7 @@ void BM_TypicalScreen50Sprites(benchmark::State& state) {
     Label* b = Label::createWithTTF("Tap the bath to clean it", "ttf/ERASBD.TTF", 28);
     b->setPosition(320, 80);
     scene->addChild(b);
-    AutoreleasePool::instance().drain();
-    Renderer renderer(kW, kH, 1, 1);
-    for (auto _ : state) {
-        renderer.renderScene(scene);
-        benchmark::DoNotOptimize(renderer.getPixels());
-        benchmark::ClobberMemory();
-    }
-    state.counters["Mpx_drawn"] = (double)renderer.getPixelsTouched() / 1e6;
-    scene->release();
-    for (Texture* t : textures) t->release();
+    benchscene::renderSceneAndRelease(state, kW, kH, scene, textures);
 }
 BENCHMARK(BM_TypicalScreen50Sprites)->Unit(benchmark::kMillisecond);
 
@@ -90,11 +76,7 @@ void BM_ClippingNodeFrame(benchmark::State& state) {
     }
     AutoreleasePool::instance().drain();
     Renderer renderer(kW, kH, 1, 1);
-    for (auto _ : state) {
-        renderer.renderScene(scene);
-        benchmark::DoNotOptimize(renderer.getPixels());
-        benchmark::ClobberMemory();
-    }
+    benchscene::renderEachIteration(state, renderer, scene);
     scene->release();
     pic->release();
 }
@@ -184,11 +166,6 @@ BENCHMARK(BM_LayerMemcpy)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchscene::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_DirtShareCount", "BM_LayerMemcpy", "dirt-share count / memcpy of the layer (target at most 2)");
-    benchmark::Shutdown();
-    return 0;
+    return benchscene::runAndPrintRatio(argc, argv, "BM_DirtShareCount", "BM_LayerMemcpy",
+                                        "dirt-share count / memcpy of the layer (target at most 2)");
 }

@@ -12,23 +12,9 @@ namespace {
 constexpr int kW = 640, kH = 960, kSprites = 200;
 
 void BM_Ours200Sprites(benchmark::State& state) {
-    std::vector<Texture*> textures;
-    for (const auto& pic : benchscene::kPictures) {
-        Texture* t = benchscene::makeTexture(pic);
-        t->retain();
-        textures.push_back(t);
-    }
+    std::vector<Texture*> textures = benchscene::retainedTextures();
     Scene* scene = benchscene::buildScene(benchscene::mixedLayout(kSprites, 42), textures);
-    AutoreleasePool::instance().drain();
-    Renderer renderer(kW, kH, 1, 1);
-    for (auto _ : state) {
-        renderer.renderScene(scene);
-        benchmark::DoNotOptimize(renderer.getPixels());
-        benchmark::ClobberMemory();
-    }
-    state.counters["Mpx_drawn"] = (double)renderer.getPixelsTouched() / 1e6;
-    scene->release();
-    for (Texture* t : textures) t->release();
+    benchscene::renderSceneAndRelease(state, kW, kH, scene, textures);
 }
 BENCHMARK(BM_Ours200Sprites)->Unit(benchmark::kMillisecond);
 
@@ -76,11 +62,6 @@ BENCHMARK(BM_Sdl200Sprites)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchscene::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_Ours200Sprites", "BM_Sdl200Sprites", "ours / SDL2 software renderer (target at most 0.5)");
-    benchmark::Shutdown();
-    return 0;
+    return benchscene::runAndPrintRatio(argc, argv, "BM_Ours200Sprites", "BM_Sdl200Sprites",
+                                        "ours / SDL2 software renderer (target at most 0.5)");
 }

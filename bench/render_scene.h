@@ -86,6 +86,38 @@ inline engine::Texture* makeTexture(const Picture& pic) {
     return engine::Texture::createWithImage(img);
 }
 
+// One retained texture of each of kPictures.
+inline std::vector<engine::Texture*> retainedTextures() {
+    std::vector<engine::Texture*> textures;
+    for (const auto& pic : kPictures) {
+        engine::Texture* t = makeTexture(pic);
+        t->retain();
+        textures.push_back(t);
+    }
+    return textures;
+}
+
+// Draws the scene once per benchmark iteration.
+inline void renderEachIteration(benchmark::State& state, engine::Renderer& renderer, engine::Scene* scene) {
+    for (auto _ : state) {
+        renderer.renderScene(scene);
+        benchmark::DoNotOptimize(renderer.getPixels());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Draws the retained scene at w x h once per iteration, counts the pixels of a frame ("Mpx_drawn"), then
+// releases the scene and the textures.
+inline void renderSceneAndRelease(benchmark::State& state, int w, int h, engine::Scene* scene,
+                                  std::vector<engine::Texture*>& textures) {
+    engine::AutoreleasePool::instance().drain();
+    engine::Renderer renderer(w, h, 1, 1);
+    renderEachIteration(state, renderer, scene);
+    state.counters["Mpx_drawn"] = (double)renderer.getPixelsTouched() / 1e6;
+    scene->release();
+    for (engine::Texture* t : textures) t->release();
+}
+
 // A scene holding the layout's sprites (children of the returned, retained scene).
 inline engine::Scene* buildScene(const std::vector<Placement>& layout, std::vector<engine::Texture*>& textures) {
     engine::Scene* scene = engine::Scene::create();
@@ -118,5 +150,16 @@ public:
     }
     std::map<std::string, double> times;
 };
+
+// A benchmark program's main: runs the benchmarks, then prints the time of a over the time of b.
+inline int runAndPrintRatio(int argc, char** argv, const std::string& a, const std::string& b, const char* text) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio(a, b, text);
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace benchscene

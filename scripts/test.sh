@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs the engine tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then runs every test.
+# Installs what is missing, builds, runs the tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer (all but the slow asset and tool checks), then runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -8,9 +8,19 @@ bash scripts/build.sh
 
 ASAN_DIR=${ASAN_BUILD_DIR:-build-asan}
 cmake -S . -B "$ASAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DDUSTERKIN_SANITIZE=ON -DDUSTERKIN_BENCH=OFF >/dev/null
-cmake --build "$ASAN_DIR" -j"$(nproc)" --target engine_tests
+cmake --build "$ASAN_DIR" -j"$(nproc)"
+asan_status=0
 (cd "$ASAN_DIR" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest -R '^engine\.' -j"$(nproc)" --timeout 300 --output-on-failure | tail -n 3)
+  ctest -E '^(assets|tools)\.' -j"$(nproc)" --timeout 300 --output-on-failure >ctest-sanitizers.log 2>&1) ||
+  asan_status=$?
+if [ "$asan_status" -ne 0 ]; then
+  echo "Sanitizer run failed ($ASAN_DIR/ctest-sanitizers.log):"
+  grep -v ' Passed ' "$ASAN_DIR/ctest-sanitizers.log" || true
+else
+  tail -n 3 "$ASAN_DIR/ctest-sanitizers.log"
+fi
 
+# The full run comes last either way; a sanitizer failure still fails the script.
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure -j"$(nproc)" --timeout 300
+exit "$asan_status"

@@ -44,12 +44,6 @@ void AlertDialog::onExit() {
     if (_nativeAd) KivSDK::getInstance()->hideNativeAd();
 }
 
-namespace {
-void setLabel(Node* panel, const std::string& text) {
-    if (auto* t = dynamic_cast<ui::Text*>(Form::getChildWidgetByName(panel, "Label_Content"))) t->setString(text);
-}
-}  // namespace
-
 void AlertDialog::createUI() {
     if (_root) return;
     _root = LayoutReader::createNode("ui/UI_MessageBox.csb");
@@ -66,6 +60,9 @@ void AlertDialog::createUI() {
     const Message* msg = MessageList::getInstance()->getMessageByID(_msgId);
     const std::string text = msg ? msg->MessageName : std::string();
     if (!msg) log("AlertDialog: no message %d", _msgId);
+    auto setLabel = [this](Node* panel, const std::string& label) {
+        if (auto* t = findWidgetAs<ui::Text>(panel, "Label_Content")) t->setString(label);
+    };
     auto listen = [this](ui::Widget* w) {
         if (w) w->addTouchEventListener([this](Ref* s, TouchType t) { onTouchButtonCallback(s, t); });
     };

@@ -9,6 +9,7 @@
 #include "GUI/room/RoomWindows2.h"
 #include "GUI/room/RoomWindows3.h"
 #include "GUI/room/RoomWindows4.h"
+#include "GUI/room/RoomWindows5.h"
 #include "GUI/GameScene.h"
 #include "engine/app_probe.h"
 #include "engine/director.h"
@@ -43,4 +44,5 @@ void installGameWindows() {
     installRoomWindows2();
     installRoomWindows3();
     installRoomWindows4();
+    installRoomWindows5();
 }

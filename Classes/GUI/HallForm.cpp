@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "Entity/ItemList.h"
 #include "GUI/AlertDialog.h"
@@ -106,9 +107,9 @@ int HallForm::windowOfModule(int module) {
 void HallForm::createUI() {
     _root = LayoutReader::createNode("ui/UI_Hall.csb");
     addChild(_root);
-    GTools::getInstance()->setWidgetZOrder(_root, "Img_Bg", 0);
-    GTools::getInstance()->setWidgetZOrder(_root, "Panel_Room", 1);
-    GTools::getInstance()->setWidgetZOrder(_root, "Img_House", 10);
+    const std::pair<const char*, int> orders[] = {{"Img_Bg", 0}, {"Panel_Room", 1}, {"Img_House", 10}};
+    for (const auto& [name, z] : orders)
+        if (findWidget(_root, name)) GTools::getInstance()->setWidgetZOrder(_root, name, z);
     _bgPanel = findWidget(_root, "Panel_Bg");
     _gamePanel = findWidget(_root, "Panel_Game");
     _touchPanel = findWidget(_root, "Panel_Touch");

@@ -1,5 +1,7 @@
 #include "GUI/HomeForm.h"
 
+#include <utility>
+
 #include "GUI/GameScene.h"
 
 using namespace engine;
@@ -45,8 +47,9 @@ void HomeForm::createUI() {
     SoundManage::getInstance()->playMusic(1);
     _root = LayoutReader::createNode("ui/UI_Home.csb");
     addChild(_root, 4);
-    GTools::getInstance()->setWidgetZOrder(_root, "Img_Bg", 10);
-    GTools::getInstance()->setWidgetZOrder(_root, "Panel_Touch", 99);
+    const std::pair<const char*, int> orders[] = {{"Img_Bg", 10}, {"Panel_Touch", 99}};
+    for (const auto& [name, z] : orders)
+        if (findWidget(_root, name)) GTools::getInstance()->setWidgetZOrder(_root, name, z);
 
     _soundOn = findWidget(_root, "Btn_SoundOn");
     _soundOff = findWidget(_root, "Btn_SoundOff");

@@ -22,7 +22,27 @@ bool MiniBaseLayer::init() {
     _backListener->setEnabled(false);
     _backListener->retain();
     EventDispatcher::getInstance().addEventListenerWithFixedPriority(_backListener, 1);
-    return true;
+    return createUI();
+}
+
+void MiniBaseLayer::addGameLayout(Node* root, Node* barScope) {
+    const Size win = Director::getInstance().getWinSize();
+    addChild(root, 0);
+    miniui::addBannerStrip(this);
+    if (ui::Widget* top = miniui::widget(root, "Panel_Top")) top->setPositionY(win.height - top->getContentSize().height);
+    if (ui::Widget* barBg = miniui::widget(barScope, "Img_Bar_Bg"))
+        if (barBg->getContentSize().width > 0) barBg->setScaleX(win.width / barBg->getContentSize().width);
+    if (ui::Widget* pauseButton = miniui::widget(root, "Button_Pause")) {
+        pauseButton->setPositionX(win.width - pauseButton->getContentSize().width / 2);
+        miniui::onButton(pauseButton, [this] { showPausePanel(); });
+        _pauseButtonPoint = MiniGTools::toWorldPoint(pauseButton);
+    }
+}
+
+void MiniBaseLayer::listenForTouches() {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 MiniBaseLayer::~MiniBaseLayer() {
@@ -127,18 +147,9 @@ void MiniBaseLayer::showPausePanel() {
     ui::Widget* restart = miniui::widget(board, "Button_Restart");
     ui::Widget* quit = miniui::widget(board, "Button_Quit");
     ui::Widget* close = miniui::widget(board, "Button_Close");
-    miniui::onEnded(restart, [this] {
-        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-        restartGame();
-    });
-    miniui::onEnded(quit, [this] {
-        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-        quitGame();
-    });
-    miniui::onEnded(close, [this] {
-        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-        resumeGame();
-    });
+    miniui::onButton(restart, [this] { restartGame(); });
+    miniui::onButton(quit, [this] { quitGame(); });
+    miniui::onButton(close, [this] { resumeGame(); });
     if (popAllowed) tools->showPop1();
     miniui::popIn(title, 0.2f);
     miniui::popIn(restart, 0.6f);
@@ -193,14 +204,8 @@ void MiniBaseLayer::showGameOverPanel() {
     miniui::setNumber(ticket3, target);
     if (ticket1) ticket1->setVisible(won);
     if (ticket2) ticket2->setVisible(!won);
-    miniui::onEnded(retry, [this] {
-        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-        restartGame();
-    });
-    miniui::onEnded(quit, [this] {
-        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-        quitGame();
-    });
+    miniui::onButton(retry, [this] { restartGame(); });
+    miniui::onButton(quit, [this] { quitGame(); });
     if (won) {
         if (retry) retry->setVisible(false);
         if (quit && board) quit->setPositionX(board->getContentSize().width / 2);
@@ -279,4 +284,67 @@ void MiniBaseLayer::runCountdown(int music, std::function<void()> afterGo) {
 std::vector<FiniteTimeAction*> MiniBaseLayer::flight(const Vec2& jump, float height, const Vec2& target) {
     return {JumpBy::create(0.3f, jump, height, 1), DelayTime::create(0.3f),
             Spawn::create(MoveTo::create(0.5f, target), ScaleTo::create(0.5f, 0.2f))};
+}
+
+void MiniBaseLayer::flyStar(const Vec2& from, const Vec2& target, float delay, std::function<void()> onShow,
+                            std::function<void()> arrival) {
+    auto* star = Sprite::create("Minigames/Common/ui_minigame_floor_stars.png");
+    star->setPosition(from);
+    if (delay > 0) star->setVisible(false);
+    addChild(star, 10);
+    std::vector<FiniteTimeAction*> steps;
+    if (delay > 0) {
+        steps.push_back(DelayTime::create(delay));
+        steps.push_back(Show::create());
+    }
+    if (onShow) steps.push_back(CallFunc::create(std::move(onShow)));
+    for (auto* a : flight(Vec2((float)(miniui::randomMod(100) - 50), (float)(miniui::randomMod(60) - 130)),
+                          (float)(miniui::randomMod(60) + 70), target))
+        steps.push_back(a);
+    steps.push_back(CallFunc::create(std::move(arrival)));
+    steps.push_back(RemoveSelf::create());
+    star->runAction(Sequence::create(steps));
+}
+
+void MiniBaseLayer::flyTimeBadge(const Vec2& at, const std::string& frame, const Vec2& anchor, float delay, Node* clock,
+                                 std::function<void()> arrival) {
+    auto* badge = Sprite::create("Minigames/Common/mini_ui_info_time.png");
+    badge->setAnchorPoint(anchor);
+    badge->setPosition(at);
+    if (delay > 0) badge->setVisible(false);
+    addChild(badge, 10);
+    if (auto* text = Sprite::createWithSpriteFrameName(frame)) {
+        text->setAnchorPoint(Vec2(0, 0.5f));
+        text->setPosition(Vec2(badge->getContentSize().width * 1.1f, badge->getContentSize().height * 0.5f));
+        text->setScale(0.6f);
+        badge->addChild(text);
+    }
+    std::vector<FiniteTimeAction*> steps;
+    if (delay > 0) {
+        steps.push_back(DelayTime::create(delay));
+        steps.push_back(Show::create());
+    }
+    for (auto* a : flight(Vec2(0, (float)(miniui::randomMod(60) - 130)), (float)(miniui::randomMod(60) + 70),
+                          MiniGTools::toWorldPoint(clock)))
+        steps.push_back(a);
+    steps.push_back(CallFunc::create(std::move(arrival)));
+    steps.push_back(RemoveSelf::create());
+    badge->runAction(Sequence::create(steps));
+}
+
+void MiniBaseLayer::starArrived() {
+    if (_gameStep == GAME_STEP_OVER) return;
+    ++_score;
+    refresh();
+    MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_COIN1, false);
+}
+
+void MiniBaseLayer::clockTick(int& secondsLeft, const std::string& firstSchedule, const std::string& secondSchedule) {
+    secondsLeft = std::max(0, secondsLeft - 1);
+    refresh();
+    if (secondsLeft == 0) {
+        unschedule(firstSchedule);
+        unschedule(secondSchedule);
+        showGameOverPanel();
+    }
 }

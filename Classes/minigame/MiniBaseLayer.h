@@ -2,14 +2,17 @@
 // and the rule by which quitting leaves with success or goes back to the list.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/node.h"
 #include "engine/ui.h"
 
 namespace engine {
+class Event;
 class EventListenerKeyboard;
 class FiniteTimeAction;
+class Touch;
 }
 
 class MiniBaseLayer : public engine::Layer {
@@ -17,6 +20,7 @@ public:
     enum { STATE_PLAYING = 0, STATE_PAUSED = 1, STATE_OVER = 2 };
     static constexpr int GAME_STEP_OVER = 6;
 
+    // Sets up the layer, then builds the game with createUI().
     bool init() override;
     ~MiniBaseLayer() override;
     void onEnter() override;
@@ -40,8 +44,38 @@ public:
     engine::ui::Widget* getGameOverPanel() const { return _gameOverPanel; }
     const std::vector<engine::RefPtr<engine::Node>>& getPauseList() const { return _pauseList; }
     int getCountdownStep() const { return _countdownStep; }
+    // A touch on the game while the layer is in the scene (see listenForTouches).
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event) { return false; }
 
 protected:
+    // A scene holding a new game layer of kind T.
+    template <class T>
+    static engine::Scene* sceneWith() {
+        engine::Scene* scene = engine::Scene::create();
+        if (auto* layer = T::create()) scene->addChild(layer);
+        return scene;
+    }
+    // The game's own layout and layer contents; false stops init().
+    virtual bool createUI() { return true; }
+    // Adds the game's layout at the bottom with the banner strip, and lays out the shared top bar: the
+    // top panel at the window's top, its background (found under barScope) across the width and the
+    // pause button at the right edge, opening the pause panel.
+    void addGameLayout(engine::Node* root, engine::Node* barScope);
+    // Touches begun on the window go to onTouchBegan.
+    void listenForTouches();
+    // A won star from `from` flying to `target` (both in the layer's space); with a delay it shows only
+    // then, and onShow (when set) runs as it shows. arrival runs when it lands.
+    void flyStar(const engine::Vec2& from, const engine::Vec2& target, float delay, std::function<void()> onShow,
+                 std::function<void()> arrival);
+    // A time badge (the clock picture with the sprite frame `frame` beside it) from `at` flying to the
+    // clock label `clock`; shown after `delay` when there is one. arrival runs when it lands.
+    void flyTimeBadge(const engine::Vec2& at, const std::string& frame, const engine::Vec2& anchor, float delay,
+                      engine::Node* clock, std::function<void()> arrival);
+    // A star has landed: one more point, unless the game is already over.
+    void starArrived();
+    // One second off a game clock; at zero the two schedules stop and the game-over panel opens.
+    void clockTick(int& secondsLeft, const std::string& firstSchedule, const std::string& secondSchedule);
+
     void onBackKey();
     // Four steps 0.6 s apart showing "3", "2", "1", "go"; step 0 starts `music` looped; `afterGo`
     // runs when the "go" step has shown for 0.6 s.

@@ -66,11 +66,7 @@ Rect Box::collisionRect() const {
 
 // ---------------------------------------------------------------- the game
 
-Scene* MiniFindCatScene::createScene() {
-    Scene* scene = Scene::create();
-    if (auto* layer = MiniFindCatScene::create()) scene->addChild(layer);
-    return scene;
-}
+Scene* MiniFindCatScene::createScene() { return sceneWith<MiniFindCatScene>(); }
 
 MiniFindCatScene* MiniFindCatScene::create() { return createAutoreleased<MiniFindCatScene>(); }
 
@@ -87,11 +83,6 @@ void MiniFindCatScene::preLoadResource() {
     ArmatureDataManager::getInstance().addArmatureFileInfo("Minigames/FindCat/FindCatAni.json");
 }
 
-bool MiniFindCatScene::init() {
-    if (!MiniBaseLayer::init()) return false;
-    return createUI();
-}
-
 bool MiniFindCatScene::createUI() {
     Node* root = LayoutReader::createNode("Minigames/Mini_Game_FindCat.json");
     const Size win = Director::getInstance().getWinSize();
@@ -100,19 +91,7 @@ bool MiniFindCatScene::createUI() {
         log("find the cat: layout Minigames/Mini_Game_FindCat.json has no Panel_Game");
         return false;
     }
-    addChild(root, 0);
-    miniui::addBannerStrip(this);
-    if (ui::Widget* top = miniui::widget(root, "Panel_Top")) top->setPositionY(win.height - top->getContentSize().height);
-    if (ui::Widget* barBg = miniui::widget(_gamePanel, "Img_Bar_Bg"))
-        if (barBg->getContentSize().width > 0) barBg->setScaleX(win.width / barBg->getContentSize().width);
-    if (ui::Widget* pauseButton = miniui::widget(root, "Button_Pause")) {
-        pauseButton->setPositionX(win.width - pauseButton->getContentSize().width / 2);
-        miniui::onEnded(pauseButton, [this] {
-            MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-            showPausePanel();
-        });
-        _pauseButtonPoint = MiniGTools::toWorldPoint(pauseButton);
-    }
+    addGameLayout(root, _gamePanel);
     if (ui::Widget* bg = miniui::widget(root, "Image_Bg")) {
         bg->setPosition(Vec2(win.width / 2, win.height / 2));
         const Size s = bg->getContentSize();
@@ -128,9 +107,7 @@ bool MiniFindCatScene::createUI() {
     addChild(_container, 10);
     miniui::setNumber(miniui::widget(root, "Label_Target"), 20);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(listener, this);
+    listenForTouches();
     startGame();
     return true;
 }
@@ -281,21 +258,10 @@ bool MiniFindCatScene::onTouchBegan(Touch* touch, Event*) {
         const int stars = catLevelDatas[std::min(_round - 1, _levelDataCounts) - 1].stars;
         const Vec2 from = convertToNodeSpace(_container->convertToWorldSpace(picked->getPosition()));
         const Vec2 target = MiniGTools::toWorldPoint(_scoreLabel);
-        for (int i = 0; i < stars; ++i) {
-            auto* star = Sprite::create("Minigames/Common/ui_minigame_floor_stars.png");
-            star->setPosition(from);
-            star->setVisible(false);
-            addChild(star, 10);
-            std::vector<FiniteTimeAction*> steps{DelayTime::create(0.5f), Show::create(), CallFunc::create([] {
-                                                     MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_COIN2, false);
-                                                 })};
-            for (auto* a : flight(Vec2((float)(miniui::randomMod(100) - 50), (float)(miniui::randomMod(60) - 130)),
-                                  (float)(miniui::randomMod(60) + 70), target))
-                steps.push_back(a);
-            steps.push_back(CallFunc::create([this] { starArrived(); }));
-            steps.push_back(RemoveSelf::create());
-            star->runAction(Sequence::create(steps));
-        }
+        for (int i = 0; i < stars; ++i)
+            flyStar(
+                from, target, 0.5f, [] { MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_COIN2, false); },
+                [this] { starArrived(); });
     }
     const bool found = _catFound;
     runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this, found] {
@@ -305,20 +271,10 @@ bool MiniFindCatScene::onTouchBegan(Touch* touch, Event*) {
     return true;
 }
 
-void MiniFindCatScene::starArrived() {
-    if (_gameStep == GAME_STEP_OVER) return;
-    ++_score;
-    refresh();
-    MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_COIN1, false);
-}
-
 void MiniFindCatScene::refresh() {
     miniui::setNumber(_roundLabel, _round);
     miniui::setNumber(_scoreLabel, _score);
 }
-
-void MiniFindCatScene::pauseMiniGame() { MiniBaseLayer::pauseMiniGame(); }
-void MiniFindCatScene::resumeMiniGame() { MiniBaseLayer::resumeMiniGame(); }
 
 void MiniFindCatScene::restartGame() {
     MiniBaseLayer::restartGame();

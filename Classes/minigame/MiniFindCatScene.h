@@ -43,13 +43,10 @@ public:
     static MiniFindCatScene* create();
     MiniFindCatScene();
     ~MiniFindCatScene() override;
-    bool init() override;
 
     void restartGame() override;
     void refresh() override;
-    void pauseMiniGame() override;
-    void resumeMiniGame() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     void startGame();
     void createBoxWave();
@@ -68,9 +65,8 @@ public:
 
 private:
     void preLoadResource();
-    bool createUI();
+    bool createUI() override;
     void swapStepDone();
-    void starArrived();
 
     engine::ui::Widget* _roundLabel = nullptr;
     engine::ui::Widget* _scoreLabel = nullptr;

@@ -45,11 +45,7 @@ Fish* Fish::create(const std::string& frameName, int fishId) {
 
 // ---------------------------------------------------------------- the game
 
-Scene* MiniFishingScene::createScene() {
-    Scene* scene = Scene::create();
-    if (auto* layer = MiniFishingScene::create()) scene->addChild(layer);
-    return scene;
-}
+Scene* MiniFishingScene::createScene() { return sceneWith<MiniFishingScene>(); }
 
 MiniFishingScene* MiniFishingScene::create() { return createAutoreleased<MiniFishingScene>(); }
 
@@ -67,11 +63,6 @@ void MiniFishingScene::preLoadResource() {
     MiniGTools::getInstance()->addAnimation("fish_ani_jianyi_", "ANI_JIANYI", 99);
 }
 
-bool MiniFishingScene::init() {
-    if (!MiniBaseLayer::init()) return false;
-    return createUI();
-}
-
 bool MiniFishingScene::createUI() {
     Node* root = LayoutReader::createNode("Minigames/Mini_Game_Fishing.json");
     const Size win = Director::getInstance().getWinSize();
@@ -80,19 +71,7 @@ bool MiniFishingScene::createUI() {
         log("fishing: layout Minigames/Mini_Game_Fishing.json has no Image_Sea");
         return false;
     }
-    addChild(root, 0);
-    miniui::addBannerStrip(this);
-    if (ui::Widget* top = miniui::widget(root, "Panel_Top")) top->setPositionY(win.height - top->getContentSize().height);
-    if (ui::Widget* barBg = miniui::widget(root, "Img_Bar_Bg"))
-        if (barBg->getContentSize().width > 0) barBg->setScaleX(win.width / barBg->getContentSize().width);
-    if (ui::Widget* pauseButton = miniui::widget(root, "Button_Pause")) {
-        pauseButton->setPositionX(win.width - pauseButton->getContentSize().width / 2);
-        miniui::onEnded(pauseButton, [this] {
-            MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-            showPausePanel();
-        });
-        _pauseButtonPoint = MiniGTools::toWorldPoint(pauseButton);
-    }
+    addGameLayout(root, root);
     if (sea->getContentSize().width > 0) sea->setScaleX(win.width / sea->getContentSize().width);
     const float seaHeight = sea->getContentSize().height;
     if (ui::Widget* sky = miniui::widget(root, "Image_Sky")) {
@@ -109,9 +88,7 @@ bool MiniFishingScene::createUI() {
     _scoreLabel = miniui::widget(root, "Label_Coin");
     miniui::setNumber(miniui::widget(root, "Label_Target"), 35);
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(listener, this);
+    listenForTouches();
 
     ParticleSystem* bubbles = ParticleSystem::create("Minigames/Fishing/effect_diaoyu_paopao.plist");
     auto* batch = ParticleBatchNode::createWithTexture(bubbles->getTexture(), 500);
@@ -164,15 +141,7 @@ void MiniFishingScene::startGame() {
     schedule([this](float dt) { cunDownTick(dt); }, 1.0f, "clock");
 }
 
-void MiniFishingScene::cunDownTick(float) {
-    _secondsLeft = std::max(0, _secondsLeft - 1);
-    refresh();
-    if (_secondsLeft == 0) {
-        unschedule("wave");
-        unschedule("clock");
-        showGameOverPanel();
-    }
-}
+void MiniFishingScene::cunDownTick(float) { clockTick(_secondsLeft, "wave", "clock"); }
 
 void MiniFishingScene::refresh() {
     miniui::setText(_timeLabel, MiniGTools::intToTime(_secondsLeft));
@@ -339,19 +308,7 @@ void MiniFishingScene::reelEnd() {
         if (row.kind == FISH_KIND_STARS) {
             tools->playEffect(EFFECT_MUSIC_COIN2, false);
             const Vec2 target = MiniGTools::toWorldPoint(_scoreLabel);
-            for (int i = 0; i < row.value; ++i) {
-                auto* star = Sprite::create("Minigames/Common/ui_minigame_floor_stars.png");
-                star->setPosition(at);
-                star->setVisible(false);
-                addChild(star, 10);
-                std::vector<FiniteTimeAction*> steps{DelayTime::create(0.2f), Show::create()};
-                for (auto* a : flight(Vec2((float)(miniui::randomMod(100) - 50), (float)(miniui::randomMod(60) - 130)),
-                                      (float)(miniui::randomMod(60) + 70), target))
-                    steps.push_back(a);
-                steps.push_back(CallFunc::create([this] { onAddCoinCallback(); }));
-                steps.push_back(RemoveSelf::create());
-                star->runAction(Sequence::create(steps));
-            }
+            for (int i = 0; i < row.value; ++i) flyStar(at, target, 0.2f, nullptr, [this] { onAddCoinCallback(); });
         } else if (row.kind == FISH_KIND_PENALTY) {
             const Size win = Director::getInstance().getWinSize();
             auto* flash = Sprite::createWithSpriteFrameName("fish_attack_effect.png");
@@ -384,30 +341,10 @@ void MiniFishingScene::removeFish(Fish* fish) {
 }
 
 void MiniFishingScene::timeBadge(const Vec2& at, const std::string& frame, std::function<void()> arrival) {
-    auto* badge = Sprite::create("Minigames/Common/mini_ui_info_time.png");
-    badge->setPosition(at);
-    badge->setVisible(false);
-    addChild(badge, 10);
-    auto* text = Sprite::createWithSpriteFrameName(frame);
-    text->setAnchorPoint(Vec2(0, 0.5f));
-    text->setPosition(Vec2(badge->getContentSize().width * 1.1f, badge->getContentSize().height * 0.5f));
-    text->setScale(0.6f);
-    badge->addChild(text);
-    std::vector<FiniteTimeAction*> steps{DelayTime::create(0.2f), Show::create()};
-    for (auto* a : flight(Vec2(0, (float)(miniui::randomMod(60) - 130)), (float)(miniui::randomMod(60) + 70),
-                          MiniGTools::toWorldPoint(_timeLabel)))
-        steps.push_back(a);
-    steps.push_back(CallFunc::create(std::move(arrival)));
-    steps.push_back(RemoveSelf::create());
-    badge->runAction(Sequence::create(steps));
+    flyTimeBadge(at, frame, Vec2(0.5f, 0.5f), 0.2f, _timeLabel, std::move(arrival));
 }
 
-void MiniFishingScene::onAddCoinCallback() {
-    if (_gameStep == GAME_STEP_OVER) return;
-    ++_score;
-    refresh();
-    MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_COIN1, false);
-}
+void MiniFishingScene::onAddCoinCallback() { starArrived(); }
 
 void MiniFishingScene::onAddTimeCallback(int seconds) {
     if (_gameStep == GAME_STEP_OVER) return;

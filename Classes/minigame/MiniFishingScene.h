@@ -52,13 +52,12 @@ public:
     static MiniFishingScene* create();
     MiniFishingScene();
     ~MiniFishingScene() override;
-    bool init() override;
 
     void restartGame() override;
     void refresh() override;
     void pauseMiniGame() override;
     void resumeMiniGame() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     void startGame();
     void cunDownTick(float dt);
@@ -83,7 +82,7 @@ public:
 
 private:
     void preLoadResource();
-    bool createUI();
+    bool createUI() override;
     void startSwing();
     void reelIn(float seconds, Fish* fish);
     void reelEnd();

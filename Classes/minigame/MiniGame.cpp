@@ -118,25 +118,10 @@ void MiniGame::onExit() {
 
 void MiniGame::createUI() {
     Node* root = LayoutReader::createNode("Minigames/Mini_UI_List.json");
-    addChild(root);
     const Size win = Director::getInstance().getWinSize();
-    miniui::addBannerStrip(this);
-    miniui::fillWindow(miniui::widget(root, "Image_Bg"));
+    const float topHeight = miniui::addTopScreenLayout(
+        this, root, "Button_Close", [this](Ref* s, TouchType t) { onQuitMiniGameClick(s, t); });
     if (ui::Widget* coin = miniui::widget(root, "Image_CoinBg")) coin->setVisible(false);
-    float topHeight = 0;
-    if (ui::Widget* top = miniui::widget(root, "Panel_Top")) {
-        topHeight = top->getContentSize().height;
-        top->setPositionY(win.height - topHeight);
-    }
-    if (ui::Widget* close = miniui::widget(root, "Button_Close")) {
-        close->setPositionX(win.width - close->getContentSize().width / 2 - 10);
-        close->setTouchEnabled(true);
-        close->addTouchEventListener([this](Ref* s, TouchType t) { onQuitMiniGameClick(s, t); });
-    }
-    if (ui::Widget* bar = miniui::widget(root, "Image_Bar")) {
-        bar->setPosition(Vec2(0, win.height - bar->getContentSize().height));
-        if (bar->getContentSize().width > 0) bar->setScaleX(win.width / bar->getContentSize().width);
-    }
     auto* list = dynamic_cast<ui::ListView*>(miniui::widget(root, "ListView_Items"));
     if (list) {
         list->setContentSize(Size(win.width, win.height - topHeight));
@@ -236,24 +221,9 @@ void MiniGamePreview::onExit() {
 
 void MiniGamePreview::createUI() {
     Node* root = LayoutReader::createNode("Minigames/Mini_UI_Select.json");
-    addChild(root);
     const Size win = Director::getInstance().getWinSize();
-    miniui::addBannerStrip(this);
-    miniui::fillWindow(miniui::widget(root, "Image_Bg"));
-    float topHeight = 0;
-    if (ui::Widget* top = miniui::widget(root, "Panel_Top")) {
-        topHeight = top->getContentSize().height;
-        top->setPositionY(win.height - topHeight);
-    }
-    if (ui::Widget* start = miniui::widget(root, "Button_Start")) {
-        start->setPositionX(win.width - start->getContentSize().width / 2 - 10);
-        start->setTouchEnabled(true);
-        start->addTouchEventListener([this](Ref* s, TouchType t) { onStartGameClick(s, t); });
-    }
-    if (ui::Widget* bar = miniui::widget(root, "Image_Bar")) {
-        bar->setPosition(Vec2(0, win.height - bar->getContentSize().height));
-        if (bar->getContentSize().width > 0) bar->setScaleX(win.width / bar->getContentSize().width);
-    }
+    const float topHeight = miniui::addTopScreenLayout(
+        this, root, "Button_Start", [this](Ref* s, TouchType t) { onStartGameClick(s, t); });
     if (ui::Widget* preview = miniui::widget(root, "Image_Preview"))
         preview->setPosition(Vec2(win.width * 0.5f, win.height * 0.5f - topHeight * 0.5f));
     if (_gameIndex < 0 || _gameIndex >= MINI_GAME_COUNT) {

@@ -54,11 +54,7 @@ Rect Mouse::collisionRect() const {
 
 // ---------------------------------------------------------------- the game
 
-Scene* MiniHitMouseScene::createScene() {
-    Scene* scene = Scene::create();
-    if (auto* layer = MiniHitMouseScene::create()) scene->addChild(layer);
-    return scene;
-}
+Scene* MiniHitMouseScene::createScene() { return sceneWith<MiniHitMouseScene>(); }
 
 MiniHitMouseScene* MiniHitMouseScene::create() { return createAutoreleased<MiniHitMouseScene>(); }
 
@@ -77,11 +73,6 @@ void MiniHitMouseScene::preLoadResource() {
     ArmatureDataManager::getInstance().addArmatureFileInfo("Minigames/HitMouse/HitMouseAni.json");
 }
 
-bool MiniHitMouseScene::init() {
-    if (!MiniBaseLayer::init()) return false;
-    return createUI();
-}
-
 bool MiniHitMouseScene::createUI() {
     Node* root = LayoutReader::createNode("Minigames/Mini_Game_HitMouse.json");
     const Size win = Director::getInstance().getWinSize();
@@ -92,19 +83,7 @@ bool MiniHitMouseScene::createUI() {
         log("whack-a-mouse: layout Minigames/Mini_Game_HitMouse.json lacks its game panel, background or board");
         return false;
     }
-    addChild(root, 0);
-    miniui::addBannerStrip(this);
-    if (ui::Widget* top = miniui::widget(root, "Panel_Top")) top->setPositionY(win.height - top->getContentSize().height);
-    if (ui::Widget* barBg = miniui::widget(_gamePanel, "Img_Bar_Bg"))
-        if (barBg->getContentSize().width > 0) barBg->setScaleX(win.width / barBg->getContentSize().width);
-    if (ui::Widget* pauseButton = miniui::widget(root, "Button_Pause")) {
-        pauseButton->setPositionX(win.width - pauseButton->getContentSize().width / 2);
-        miniui::onEnded(pauseButton, [this] {
-            MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
-            showPausePanel();
-        });
-        _pauseButtonPoint = MiniGTools::toWorldPoint(pauseButton);
-    }
+    addGameLayout(root, _gamePanel);
     ui::Widget* house = miniui::widget(root, "Image_House");
     auto stretch = [&](Node* n) {
         if (n && n->getContentSize().width > 0) n->setScaleX(win.width / n->getContentSize().width);
@@ -153,9 +132,7 @@ bool MiniHitMouseScene::createUI() {
     _burstBatch = makeBatch("Minigames/HitMouse/effect_dalaoshu_bao_add.plist");
     _starBatch = makeBatch("Minigames/HitMouse/effect_dalaoshu_star.plist");
 
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(listener, this);
+    listenForTouches();
     startGame();
     return true;
 }
@@ -176,15 +153,7 @@ void MiniHitMouseScene::startGame() {
     });
 }
 
-void MiniHitMouseScene::tick(float) {
-    _secondsLeft = std::max(0, _secondsLeft - 1);
-    refresh();
-    if (_secondsLeft == 0) {
-        unschedule("tick");
-        unschedule("wave");
-        showGameOverPanel();
-    }
-}
+void MiniHitMouseScene::tick(float) { clockTick(_secondsLeft, "tick", "wave"); }
 
 void MiniHitMouseScene::refresh() {
     miniui::setText(_timeLabel, MiniGTools::intToTime(_secondsLeft));
@@ -272,24 +241,8 @@ void MiniHitMouseScene::hitCheck() {
         const int stars = kStars[mouse->getMouse()];
         tools->playEffect(EFFECT_MUSIC_COIN2, false);
         const Vec2 target = MiniGTools::toWorldPoint(_scoreLabel);
-        for (int i = 0; i < stars; ++i) {
-            auto* star = Sprite::create("Minigames/Common/ui_minigame_floor_stars.png");
-            star->setPosition(at);
-            addChild(star, 10);
-            auto steps = flight(Vec2((float)(miniui::randomMod(100) - 50), (float)(miniui::randomMod(60) - 130)),
-                                (float)(miniui::randomMod(60) + 70), target);
-            steps.push_back(CallFunc::create([this] { starArrived(); }));
-            steps.push_back(RemoveSelf::create());
-            star->runAction(Sequence::create(steps));
-        }
+        for (int i = 0; i < stars; ++i) flyStar(at, target, 0, nullptr, [this] { starArrived(); });
     }
-}
-
-void MiniHitMouseScene::starArrived() {
-    if (_gameStep == GAME_STEP_OVER) return;
-    ++_score;
-    refresh();
-    MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_COIN1, false);
 }
 
 void MiniHitMouseScene::movementCallback(Armature* armature, MovementEventType type, const std::string&) {
@@ -303,22 +256,8 @@ void MiniHitMouseScene::onMouseFinishAction(Mouse* mouse) {
     RefPtr<Node> keep(mouse);
     MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_ESCAPE, false);
     const int kind = mouse->getMouse();
-    auto* badge = Sprite::create("Minigames/Common/mini_ui_info_time.png");
-    badge->setAnchorPoint(Vec2(1.0f, 0.5f));
-    badge->setPosition(mouse->getPosition());
-    addChild(badge, 10);
-    auto* text = Sprite::createWithSpriteFrameName(kBadgeFrame[kind]);
-    if (text) {
-        text->setAnchorPoint(Vec2(0, 0.5f));
-        text->setPosition(Vec2(badge->getContentSize().width * 1.1f, badge->getContentSize().height * 0.5f));
-        text->setScale(0.6f);
-        badge->addChild(text);
-    }
-    auto steps = flight(Vec2(0, (float)(miniui::randomMod(60) - 130)), (float)(miniui::randomMod(60) + 70),
-                        MiniGTools::toWorldPoint(_timeLabel));
-    steps.push_back(CallFunc::create([this, kind] { penalty(kind); }));
-    steps.push_back(RemoveSelf::create());
-    badge->runAction(Sequence::create(steps));
+    flyTimeBadge(mouse->getPosition(), kBadgeFrame[kind], Vec2(1.0f, 0.5f), 0, _timeLabel,
+                 [this, kind] { penalty(kind); });
     removeFromPauseList(mouse);
     mouse->removeFromParentAndCleanup(true);
 }
@@ -328,9 +267,6 @@ void MiniHitMouseScene::penalty(int kind) {
     refresh();
     MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_DECREASETIME, false);
 }
-
-void MiniHitMouseScene::pauseMiniGame() { MiniBaseLayer::pauseMiniGame(); }
-void MiniHitMouseScene::resumeMiniGame() { MiniBaseLayer::resumeMiniGame(); }
 
 void MiniHitMouseScene::restartGame() {
     MiniBaseLayer::restartGame();

@@ -34,13 +34,10 @@ public:
     static MiniHitMouseScene* create();
     MiniHitMouseScene();
     ~MiniHitMouseScene() override;
-    bool init() override;
 
     void restartGame() override;
     void refresh() override;
-    void pauseMiniGame() override;
-    void resumeMiniGame() override;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     void startGame();
     void tick(float dt);
@@ -62,9 +59,8 @@ public:
 
 private:
     void preLoadResource();
-    bool createUI();
+    bool createUI() override;
     void penalty(int kind);
-    void starArrived();
 
     engine::ui::Widget* _timeLabel = nullptr;
     engine::ui::Widget* _scoreLabel = nullptr;

@@ -22,6 +22,13 @@ void onEnded(ui::Widget* w, std::function<void()> fn) {
     });
 }
 
+void onButton(ui::Widget* w, std::function<void()> fn) {
+    onEnded(w, [fn] {
+        MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
+        fn();
+    });
+}
+
 void popIn(Node* node, float delay) {
     if (!node) return;
     node->stopAllActions();
@@ -73,5 +80,27 @@ void setNumber(ui::Widget* label, int value) {
 }
 
 int randomMod(int n) { return n > 0 ? randomInt() % n : 0; }
+
+float addTopScreenLayout(Node* node, Node* root, const std::string& button, ui::Widget::ccWidgetTouchCallback onTouch) {
+    node->addChild(root);
+    const Size win = Director::getInstance().getWinSize();
+    addBannerStrip(node);
+    fillWindow(widget(root, "Image_Bg"));
+    float topHeight = 0;
+    if (ui::Widget* top = widget(root, "Panel_Top")) {
+        topHeight = top->getContentSize().height;
+        top->setPositionY(win.height - topHeight);
+    }
+    if (ui::Widget* b = widget(root, button)) {
+        b->setPositionX(win.width - b->getContentSize().width / 2 - 10);
+        b->setTouchEnabled(true);
+        b->addTouchEventListener(onTouch);
+    }
+    if (ui::Widget* bar = widget(root, "Image_Bar")) {
+        bar->setPosition(Vec2(0, win.height - bar->getContentSize().height));
+        if (bar->getContentSize().width > 0) bar->setScaleX(win.width / bar->getContentSize().width);
+    }
+    return topHeight;
+}
 
 }  // namespace miniui

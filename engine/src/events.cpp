@@ -141,21 +141,20 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
-    if (!node) return;
-    auto it = _byNode.find(node);
-    if (it != _byNode.end())
-        for (EventListener* l : it->second) l->_paused = true;
-    if (recursive)
-        for (Node* c : node->getChildren()) pauseEventListenersForTarget(c, true);
+    setPausedForTarget(node, recursive, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    setPausedForTarget(node, recursive, false);
+}
+
+void EventDispatcher::setPausedForTarget(Node* node, bool recursive, bool paused) {
     if (!node) return;
     auto it = _byNode.find(node);
     if (it != _byNode.end())
-        for (EventListener* l : it->second) l->_paused = false;
+        for (EventListener* l : it->second) l->_paused = paused;
     if (recursive)
-        for (Node* c : node->getChildren()) resumeEventListenersForTarget(c, true);
+        for (Node* c : node->getChildren()) setPausedForTarget(c, true, paused);
 }
 
 bool EventDispatcher::hasEventListenersForTarget(Node* node) const { return _byNode.count(node) != 0; }

@@ -1,5 +1,6 @@
 // Find the cat: waves of boxes, swaps, the pick, stars and the end after a wrong pick.
 #include <algorithm>
+#include <set>
 
 #include "minigame/MiniFindCatScene.h"
 #include "minigame_fixture.h"
@@ -207,6 +208,44 @@ TEST_F(FindCat, RestartBuildsAFreshGameAndTheSameSeedHidesTheCatTheSameWay) {
     const auto b = catPositions(11);
     EXPECT_EQ(a.size(), 6u);
     EXPECT_EQ(a, b);
+}
+
+TEST_F(FindCat, InATwoBoxWaveAnOddNumberOfSwapsPutsTheCatWhereTheOtherBoxStood) {
+    start();
+    for (int wave = 1; wave <= 5; ++wave) {
+        SCOPED_TRACE("wave " + std::to_string(wave));
+        ASSERT_TRUE(waitForPick());
+        ASSERT_EQ(game->getBoxCount(), 2);
+        const int swaps = catLevelDatas[wave - 1].swaps;
+        EXPECT_EQ(game->getSwapsDone(), swaps);
+        const int start = game->getCatPosition();
+        Box* cat = box(BOXSTATE_CAT);
+        EXPECT_EQ(cat->getTarget(), swaps % 2 == 1 ? 1 - start : start);
+        EXPECT_EQ(cat->getPosition(), game->getPoint(cat->getTarget()));
+        findTheCat();
+    }
+}
+
+TEST_F(FindCat, StarsOfAFoundCatStartWhereItsBoxIsDrawn) {
+    start();
+    for (int wave = 1; wave < 16; ++wave) findTheCat();
+    ASSERT_TRUE(waitForPick());
+    ASSERT_FLOAT_EQ(game->getBoxContainer()->getScale(), 0.8f);
+    Box* cat = box(BOXSTATE_CAT);
+    const Vec2 drawn = game->convertToNodeSpace(game->getBoxContainer()->convertToWorldSpace(cat->getPosition()));
+    ASSERT_GT(drawn.distance(cat->getPosition()), 10) << "the shrunk container moves the box off its own point";
+    std::set<Node*> before;
+    for (Node* c : game->getChildren()) before.insert(c);
+    ASSERT_TRUE(driver.tap(cat));
+    std::vector<Node*> stars;
+    for (Node* c : game->getChildren())
+        if (!before.count(c) && dynamic_cast<Sprite*>(c)) stars.push_back(c);
+    ASSERT_EQ(stars.size(), (size_t)catLevelDatas[15].stars);
+    for (Node* star : stars) {
+        EXPECT_FALSE(star->isVisible()) << "hidden for the first 0.5 s";
+        EXPECT_NEAR(star->getPositionX(), drawn.x, 0.01);
+        EXPECT_NEAR(star->getPositionY(), drawn.y, 0.01);
+    }
 }
 
 }  // namespace

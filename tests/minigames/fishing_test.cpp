@@ -299,4 +299,116 @@ TEST_F(Fishing, TheSameSeedSendsTheSameFish) {
     EXPECT_EQ(a, record(21));
 }
 
+TEST(FishKinds, DrawsMapToKindsByTheirChanceBands) {
+    const std::pair<int, int> cases[] = {{0, 0},  {9, 0},  {10, 1}, {29, 1}, {30, 2}, {39, 2}, {40, 3},
+                                         {49, 3}, {50, 4}, {54, 4}, {55, 5}, {69, 5}, {70, 6}, {79, 6},
+                                         {80, 7}, {94, 7}, {95, 8}, {99, 8}};
+    for (const auto& c : cases) EXPECT_EQ(fishKindForDraw(c.first), c.second) << "draw " << c.first;
+    EXPECT_EQ(fishLevelDatas[8].value, 7);
+    EXPECT_FLOAT_EQ(fishLevelDatas[8].reelFactor, 2.0f);
+}
+
+// A fishing game whose sea the test stocks itself.
+class FishingProbe : public MiniFishingScene {
+public:
+    static FishingProbe* create() { return engine::createAutoreleased<FishingProbe>(); }
+    void emptySea() {
+        unschedule("wave");
+        for (auto& n : _pauseList) n->removeFromParent();
+        _pauseList.clear();
+    }
+    Fish* addFish(int kind, const Vec2& at) {
+        Fish* f = Fish::create(fishLevelDatas[kind].frame, kind);
+        f->setPosition(at);
+        addChild(f, 5);
+        addToPauseList(f);
+        return f;
+    }
+};
+
+class FishingStocked : public Fishing {
+protected:
+    void startProbe() {
+        probe = FishingProbe::create();
+        ASSERT_NE(probe, nullptr);
+        Scene* s = Scene::create();
+        s->addChild(probe);
+        Director::getInstance().pushScene(s);
+        MiniGTools::getInstance()->SetResultCallback([this](int r) { results.push_back(r); });
+        driver.frames(1);
+        game = probe;
+        ASSERT_TRUE(waitForStep(1));
+        probe->emptySea();
+    }
+    FishingProbe* probe = nullptr;
+};
+
+TEST_F(FishingStocked, ACastStraightDownGoesTheFullLengthAndComesBackAfterSixSeconds) {
+    startProbe();
+    while (std::fabs(game->getRope()->getRotation() - 90) > 0.7f) driver.frames(1);
+    driver.tap(Vec2(320, 300));
+    ASSERT_EQ(game->getGameStep(), 2);
+    float longest = 0;
+    bool reeled = false;
+    for (int f = 0; f < 60 * 6 - 6; ++f) {
+        driver.frames(1);
+        longest = std::max(longest, game->getHook()->getPositionX());
+        reeled = reeled || game->getHook()->getActionByTag(MiniFishingScene::REEL_TAG);
+        const Vec2 tip = game->hookTip();
+        ASSERT_GT(tip.x, 0);
+        ASSERT_LT(tip.x, 640);
+    }
+    EXPECT_FALSE(reeled);
+    EXPECT_NEAR(longest, 800, 0.5);
+    EXPECT_EQ(game->getGameStep(), 2);
+    driver.advance(0.2);
+    EXPECT_EQ(game->getGameStep(), 1);
+    EXPECT_NEAR(game->getHook()->getPositionX(), 100, 0.01);
+}
+
+TEST_F(FishingStocked, TheHookHoldsOneFishAndOthersItTouchesSwimOn) {
+    startProbe();
+    driver.tap(Vec2(320, 300));
+    driver.advance(0.5);
+    Fish* first = probe->addFish(1, game->hookTip());
+    driver.frames(1);
+    ASSERT_EQ(game->getHookedFish(), first);
+    Fish* second = probe->addFish(0, game->hookTip());
+    driver.frames(3);
+    second->setPosition(game->hookTip());
+    driver.frames(1);
+    EXPECT_EQ(game->getHookedFish(), first);
+    EXPECT_EQ(second->getParent(), game);
+    EXPECT_EQ(fish(), std::vector<Fish*>{second});
+}
+
+TEST_F(FishingStocked, TheReelFactorSlowsTheReelInAndTheKindPaysItsStars) {
+    struct Case {
+        int kind;
+        float factor;
+        int stars;
+    };
+    for (const Case c : {Case{1, 1.0f, 1}, Case{8, 2.0f, 7}}) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        startProbe();
+        audio().clearCalls();
+        driver.tap(Vec2(320, 300));
+        driver.advance(1.0);
+        probe->addFish(c.kind, game->hookTip());
+        driver.frames(1);
+        ASSERT_NE(game->getHookedFish(), nullptr);
+        const float length = game->getRope()->getContentSize().width;
+        const double reel = c.factor * 5.0 * (length - 100) / 700;
+        driver.advance(reel - 0.05);
+        EXPECT_EQ(game->getGameStep(), 2);
+        driver.advance(0.1);
+        EXPECT_EQ(game->getGameStep(), 1);
+        EXPECT_EQ(effectCount("Minigames/Sound/coin2.ogg"), 1u) << "once per caught fish";
+        driver.advance(1.5);
+        EXPECT_EQ(game->getScore(), c.stars);
+        Director::getInstance().popScene();
+        driver.frames(2);
+    }
+}
+
 }  // namespace

@@ -274,4 +274,115 @@ TEST_F(HitMouse, TheSameSeedPlaysTheSameGame) {
     EXPECT_EQ(a, b);
 }
 
+TEST_F(HitMouse, TheSecondMouseOfAWaveStartsAFifthToOneAndAFifthSecondsLater) {
+    start();
+    driver.advance(2.45);
+    std::map<Mouse*, int> made, moved;
+    std::vector<RefPtr<Mouse>> keep;
+    std::vector<std::pair<Mouse*, Mouse*>> pairs;
+    for (int f = 0; f < 60 * 100 && pairs.size() < 2 && game->getState() != MiniBaseLayer::STATE_OVER; ++f) {
+        std::vector<Mouse*> fresh;
+        for (Mouse* m : mice()) {
+            if (made.count(m)) continue;
+            made[m] = f;
+            keep.emplace_back(m);
+            fresh.push_back(m);
+        }
+        if (fresh.size() == 2) pairs.push_back({fresh[0], fresh[1]});
+        for (Mouse* m : mice())
+            if (!moved.count(m) && m->getPositionY() > -100) moved[m] = f;
+        driver.frames(1);
+    }
+    ASSERT_FALSE(pairs.empty()) << "the seed brought a wave of two";
+    for (const auto& p : pairs) {
+        ASSERT_TRUE(moved.count(p.first) && moved.count(p.second));
+        EXPECT_LE(moved[p.first] - made[p.first], 1) << "the first runs at once";
+        const double late = (moved[p.second] - moved[p.first]) / 60.0;
+        EXPECT_GE(late, 0.2 - 1.0 / 60);
+        EXPECT_LE(late, 1.19 + 2.0 / 60);
+    }
+}
+
+// A whack-a-mouse game whose board the test fills itself.
+class HitMouseProbe : public MiniHitMouseScene {
+public:
+    static HitMouseProbe* create() { return engine::createAutoreleased<HitMouseProbe>(); }
+    void emptyBoard() {
+        unschedule("wave");
+        for (auto& n : _pauseList) n->removeFromParent();
+        _pauseList.clear();
+    }
+    Mouse* addMouse(int kind, int lane, float y) {
+        Mouse* m = Mouse::create("HitMouseAni", kind);
+        m->playRunAnimation();
+        m->setPosition(Vec2(getLaneCentre(lane), y));
+        getGamePanel()->addChild(m, 3);
+        addToPauseList(m);
+        return m;
+    }
+};
+
+TEST_F(HitMouse, OneStrikeHitsEveryMouseInItsZoneAndMissesOncePerOtherRunningMouse) {
+    struct Case {
+        int kindA, kindB;
+        int stars;
+    };
+    for (const Case c : {Case{MOUSE_SLOW, MOUSE_SLOW, 2}, Case{MOUSE_ZIGZAG, MOUSE_FAST, 5}}) {
+        SCOPED_TRACE(std::to_string(c.kindA) + "+" + std::to_string(c.kindB));
+        auto* probe = HitMouseProbe::create();
+        ASSERT_NE(probe, nullptr);
+        Scene* s = Scene::create();
+        s->addChild(probe);
+        Director::getInstance().pushScene(s);
+        driver.frames(1);
+        game = probe;
+        driver.advance(2.45);
+        probe->emptyBoard();
+        Mouse* a = probe->addMouse(c.kindA, 1, 585);
+        Mouse* b = probe->addMouse(c.kindB, 1, 615);
+        Mouse* hit = probe->addMouse(MOUSE_SLOW, 0, 100);
+        probe->addMouse(MOUSE_SLOW, 3, 100);
+        hit->setState(MOUSESTATE_HIT);  // not running: neither struck nor sounded
+        probe->addMouse(MOUSE_SLOW, 2, 100);
+        audio().clearCalls();
+        driver.tap(Vec2(game->getLaneCentre(1), 300));
+        EXPECT_EQ(a->getState(), MOUSESTATE_HIT);
+        EXPECT_EQ(b->getState(), MOUSESTATE_HIT);
+        EXPECT_EQ(effectCount("Minigames/Sound/hitmouse.ogg"), 2u);
+        EXPECT_EQ(effectCount("Minigames/Sound/hit2.ogg"), 2u) << "the lane's miss sound for each other running mouse";
+        EXPECT_EQ(effectCount("Minigames/Sound/coin2.ogg"), 2u);
+        driver.advance(1.2);
+        EXPECT_EQ(game->getScore(), c.stars);
+        Director::getInstance().popScene();
+        driver.frames(2);
+    }
+}
+
+TEST_F(HitMouse, AnEscapeCostingMoreThanIsLeftStopsTheClockAtZeroAndTheNextTickEndsTheGame) {
+    auto* probe = HitMouseProbe::create();
+    ASSERT_NE(probe, nullptr);
+    Scene* s = Scene::create();
+    s->addChild(probe);
+    Director::getInstance().pushScene(s);
+    driver.frames(1);
+    game = probe;
+    driver.advance(2.45);
+    probe->emptyBoard();
+    while (game->getSecondsLeft() > 4) driver.frames(1);
+    driver.advance(0.5);
+    RefPtr<Mouse> fast(probe->addMouse(MOUSE_FAST, 2, 700));
+    game->onMouseFinishAction(fast.get());
+    EXPECT_EQ(fast->getParent(), nullptr) << "an escaped mouse goes at once";
+    EXPECT_TRUE(mice().empty());
+    // The badge lands 1.1 s after the escape, between two ticks of the clock.
+    driver.advance(1.12);
+    ASSERT_EQ(game->getState(), MiniBaseLayer::STATE_PLAYING);
+    EXPECT_EQ(game->getSecondsLeft(), 0);
+    EXPECT_EQ(driver.find<ui::TextAtlas>("Label_Time")->getString(), "0:00");
+    EXPECT_EQ(effectCount("Minigames/Sound/decreasetime.ogg"), 1u);
+    driver.advance(1.0);
+    EXPECT_EQ(game->getState(), MiniBaseLayer::STATE_OVER);
+    EXPECT_EQ(game->getSecondsLeft(), 0);
+}
+
 }  // namespace

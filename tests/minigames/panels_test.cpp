@@ -1,4 +1,6 @@
 // The base layer of the games: pause, resume, restart, the game-over panel and quitting.
+#include <algorithm>
+
 #include "minigame/MiniGameEntries.h"
 #include "minigame_fixture.h"
 
@@ -222,6 +224,65 @@ TEST_F(MiniPanels, GameOverPanelBlocksTouchesToTheGameBelow) {
     driver.advance(1.3);
     driver.tap(Vec2(30, 30));
     EXPECT_FALSE(reached);
+}
+
+TEST_F(MiniPanels, FromTheGameOverPanelRetryAndQuitLeaveTheVolumesAlone) {
+    for (const char* button : {"Button_Retry", "Button_Quit"}) {
+        SCOPED_TRACE(button);
+        pushProbe(2, 0);
+        auto& a = AudioEngine::getInstance();
+        a.setBackgroundMusicVolume(0.3f);
+        a.setEffectsVolume(0.7f);
+        game->showGameOverPanel();
+        EXPECT_FALSE(game->areVolumesSaved());
+        driver.advance(1.3);
+        ASSERT_TRUE(driver.tap(button));
+        EXPECT_FLOAT_EQ(a.getBackgroundMusicVolume(), 0.3f);
+        EXPECT_FLOAT_EQ(a.getEffectsVolume(), 0.7f);
+        Director::getInstance().popScene();
+        driver.frames(2);
+    }
+}
+
+TEST_F(MiniPanels, PanelWidgetsPopInAtTheirOwnDelays) {
+    struct Pop {
+        const char* name;
+        float delay;
+    };
+    const std::vector<Pop> pausePops = {
+        {"Img_Title", 0.2f}, {"Button_Restart", 0.6f}, {"Button_Quit", 0.6f}, {"Button_Close", 0.8f}};
+    const std::vector<Pop> lostPops = {{"Img_Fail_Title", 0.2f}, {"Img_Board_Bg", 0.2f},  {"Img_Bonus", 0.6f},
+                                       {"Label_Ticket_2", 0.7f}, {"Img_Target", 0.8f},    {"Label_Ticket_3", 0.9f},
+                                       {"Button_Retry", 1.0f},   {"Button_Quit", 1.0f}};
+    for (bool over : {false, true}) {
+        SCOPED_TRACE(over ? "game over" : "pause");
+        pushProbe(0, 0);
+        if (over) game->showGameOverPanel();
+        else game->showPausePanel();
+        const auto& pops = over ? lostPops : pausePops;
+        std::vector<Node*> nodes;
+        for (const Pop& p : pops) {
+            nodes.push_back(driver.find(p.name));
+            ASSERT_NE(nodes.back(), nullptr) << p.name;
+        }
+        std::vector<double> firstSeen(pops.size(), -1);
+        double maxScale = 0;
+        for (int f = 1; f <= 90; ++f) {
+            driver.frames(1);
+            for (size_t i = 0; i < pops.size(); ++i) {
+                if (firstSeen[i] < 0 && nodes[i]->getScale() > 0) firstSeen[i] = f / 60.0;
+                maxScale = std::max(maxScale, (double)nodes[i]->getScale());
+            }
+        }
+        for (size_t i = 0; i < pops.size(); ++i) {
+            EXPECT_GT(firstSeen[i], pops[i].delay - 0.001) << pops[i].name;
+            EXPECT_LT(firstSeen[i], pops[i].delay + 0.05) << pops[i].name;
+            EXPECT_FLOAT_EQ(nodes[i]->getScale(), 1.0f) << pops[i].name;
+        }
+        EXPECT_NEAR(maxScale, 1.3, 0.01) << "the pop-in overshoots to 1.3";
+        Director::getInstance().popScene();
+        driver.frames(2);
+    }
 }
 
 }  // namespace

@@ -151,4 +151,33 @@ TEST_F(MiniServices, ButtonLockHoldsHalfASecond) {
     EXPECT_TRUE(b->isEnabled());
 }
 
+TEST_F(MiniServices, HooksOutliveAVisitAndOnlyTheResultHandlerIsCleared) {
+    answers["isShowAdLeaveGameHook"] = true;
+    enterList();
+    ASSERT_TRUE(driver.tap("Button_Close"));
+    driver.frames(2);
+    ASSERT_EQ(results, std::vector<int>{MINI_GAME_RESULT_NOT_PLAYED});
+
+    // A second launcher fills fewer hooks: it leaves the banner rule of the first one in place.
+    MiniGTools* t = MiniGTools::getInstance();
+    EXPECT_TRUE(t->isShowAdLeaveGameHook);
+    EXPECT_TRUE(t->isSoundEnabledHook);
+    int secondHides = 0;
+    t->hideNativeAdHook = [&] { ++secondHides; };
+    std::vector<int> second;
+    Director::getInstance().pushScene(MiniGame::loadMiniGame(true));
+    t->SetResultCallback([&](int r) { second.push_back(r); });
+    driver.frames(1);
+    driver.advance(3.1);
+    ASSERT_NE(running<MiniGame>(), nullptr);
+    EXPECT_EQ(secondHides, 1) << "the loading screen's end calls the replaced hook";
+    hookCalls["showBannerAdHook"] = 0;
+    ASSERT_TRUE(driver.tap("Button_Close"));
+    EXPECT_EQ(count("showBannerAdHook"), 1) << "leaving still shows the banner as the first launcher asked";
+    EXPECT_EQ(second, std::vector<int>{MINI_GAME_RESULT_NOT_PLAYED});
+    EXPECT_EQ(results.size(), 1u) << "the first handler was cleared after its visit";
+    driver.frames(2);
+    EXPECT_EQ(Director::getInstance().getRunningScene(), launcher);
+}
+
 }  // namespace

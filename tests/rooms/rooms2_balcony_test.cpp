@@ -5,6 +5,7 @@
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/room/BalconyForm.h"
 #include "GUI/room/FlowerPotForm.h"
+#include "engine/files.h"
 #include "engine/timeline.h"
 #include "framework/SaveManage.h"
 #include "rooms2_fixture.h"
@@ -98,7 +99,10 @@ TEST_F(BalconyTest, PlayedFromThePreviewToTheCelebration) {
         EXPECT_TRUE(pot(n)->isTouchEnabled());
     }
     driver.advance(0.5);
-    EXPECT_TRUE(guide()->getClickHand()->isVisible());
+    ASSERT_TRUE(guide()->getClickHand()->isVisible());
+    bool atAPot = false;
+    for (int n = 1; n <= 6; ++n) atAPot = atAPot || guide()->getClickHand()->getPosition() == worldOf(pot(n));
+    EXPECT_TRUE(atAPot);
     const int order[] = {4, 1, 6, 2, 5, 3};
     for (int k : order) {
         SCOPED_TRACE(k);
@@ -214,7 +218,7 @@ TEST_F(BalconyTest, ACancelledPotKeepsItsNumberAndOpensAgain) {
     EXPECT_EQ(window->getStepIndex(), 0);
     EXPECT_EQ(window->getFlowerID(), 2);
     // While it is open it covers the balcony: another pot cannot be reached.
-    driver.tap(Vec2(worldOf(pot(5)).x + 50, worldOf(pot(5)).y + 45));
+    driver.tap(worldOf(pot(5)));
     EXPECT_EQ(flowerWindows(), 1);
     growFlower(window);
     EXPECT_EQ(pot(2)->getTag(), 0);
@@ -232,4 +236,40 @@ TEST_F(BalconyTest, LeavingWhileAFlowerPotIsOpenGoesToTheHallWithoutAReport) {
     driver.frames(2);
     EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_HALL);
     EXPECT_TRUE(lotteryModules.empty());
+}
+
+namespace {
+
+// A balcony layout with only its withered flowers and the can: no pots, leaves, dirt or tools.
+class BareBalconyTest : public rooms2_tests::Rooms2Test {
+protected:
+    void SetUp() override {
+        Rooms2Test::SetUp();
+        engine::FileUtils::getInstance().addSearchPath("tests/rooms/data/rooms2/broken", true);
+        balcony = dynamic_cast<BalconyForm*>(openRoom(WINDOW_ID_BALCONY));
+        ASSERT_NE(balcony, nullptr);
+    }
+    BalconyForm* balcony = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BareBalconyTest, StepsWithNothingToDoAreSkippedAndTheRoomStillEnds) {
+    endPreview();
+    driver.advance(1.0);
+    for (int n = 1; n <= 6; ++n) {
+        dragTo(worldOf(item(nth("Img_Bad_Flower_", n))), worldOf(item("Img_Tools_Trash")));
+        driver.advance(1.1);
+    }
+    driver.advance(0.95);
+    ASSERT_EQ(balcony->getStepIndex(), 1) << "the flowers went in as ever";
+    EXPECT_TRUE(balcony->getStepTargets().empty());
+    driver.advance(0.55);
+    EXPECT_EQ(balcony->getStepIndex(), 2) << "no pot to grow: the pots' step gives way after 0.5 s";
+    EXPECT_EQ(balcony->getCurrentTool(), nullptr);
+    driver.advance(1.05);
+    EXPECT_EQ(balcony->getStepIndex(), 3);
+    EXPECT_TRUE(lotteryModules.empty());
+    driver.advance(1.05);
+    EXPECT_EQ(lotteryModules, std::vector<int>{5});
 }

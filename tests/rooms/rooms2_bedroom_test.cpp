@@ -151,7 +151,7 @@ TEST_F(BedroomTest, PlayedFromThePreviewToTheCelebration) {
     ASSERT_EQ(bedroom->getStepIndex(), 5) << "2 s after the last cloth";
     EXPECT_EQ(bags()->getPosition(), bagsHome);
 
-    // Step 6: the rubbish into the can; no slide hint on pick-up; each piece jumps for 1 s.
+    // Step 6: the rubbish into the can; no slide hint on pick-up; each bit jumps for 1 s.
     driver.advance(1.0);
     Widget* can = item("Img_Tools_Trash");
     EXPECT_EQ(worldOf(can), restPoint());

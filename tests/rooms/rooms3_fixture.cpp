@@ -24,6 +24,8 @@ void Rooms3Test::SetUp() {
     files.addSearchPath("res", true);
     engine::RecordingAudioBackend::install();
     installGameWindows();
+    savedLottery = RoomHooks::makeLottery;
+    savedPreview = RoomHooks::makePreview;
     Player::getInstance()->_isCurrentSubModuleFinished = false;
     RoomHooks::makeLottery = [this](int module, std::function<void(engine::Ref*)> onClose) -> engine::Node* {
         lotteryModules.push_back(module);
@@ -42,8 +44,9 @@ void Rooms3Test::SetUp() {
 }
 
 void Rooms3Test::TearDown() {
-    RoomHooks::makeLottery = nullptr;
-    RoomHooks::makePreview = nullptr;
+    // The game's own hooks for the tests that follow in this process.
+    RoomHooks::makeLottery = savedLottery;
+    RoomHooks::makePreview = savedPreview;
     closeLottery = nullptr;
     previewDone = nullptr;
     EngineTest::TearDown();

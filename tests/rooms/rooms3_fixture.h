@@ -56,6 +56,10 @@ protected:
     std::vector<int> lotteryModules;
     std::function<void(engine::Ref*)> closeLottery;
     engine::Node* lastLottery = nullptr;
+
+private:
+    decltype(RoomHooks::makeLottery) savedLottery;
+    decltype(RoomHooks::makePreview) savedPreview;
 };
 
 }  // namespace rooms3_tests

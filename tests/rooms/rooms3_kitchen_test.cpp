@@ -187,6 +187,9 @@ TEST_F(KitchenTest, PlayedFromThePreviewToTheCelebration) {
     driver.advance(1.0);
     rubAll({"Img_Dirty_1"}, 99);
     rubAll({"Img_Dirty_2", "Img_Dirty_3", "Img_OilDirty_1", "Img_OilDirty_2"}, 100);
+    driver.advance(0.6);
+    ASSERT_TRUE(guide()->getIndicator()->isVisible());
+    EXPECT_EQ(guide()->getIndicator()->getPosition(), worldOf(game("Img_OilDirty_3"))) << "the one spot left";
     rub(kRest, worldOf(game("Img_OilDirty_3")), 100);
     EXPECT_TRUE(lotteryModules.empty());
     driver.advance(0.95);

@@ -244,3 +244,22 @@ TEST_F(LaundryTest, PlayedFromThePreviewThroughTheClothesLineToTheLottery) {
     EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_CELEBRATE);
     EXPECT_EQ(SaveManage::getInstance()->getIntSave(SAVE_ID_INT_COIN, 0), 7) << "the rooms pay nothing themselves";
 }
+
+TEST_F(LaundryTest, TheWasherOpensOnlyForATouchThatEndsOnIt) {
+    closePreview();
+    placeCloths({1, 2, 3, 4, 5, 6});
+    driver.advance(0.55);
+    ASSERT_EQ(laundry->getStepIndex(), 1);
+    Widget* washer = laundry->getWasher();
+    driver.press(worldOf(washer));
+    driver.frames(1);
+    driver.move(Vec2(100, 850));
+    driver.frames(1);
+    driver.release(Vec2(100, 850));
+    driver.advance(1.0);
+    expectDoorOpen(false);
+    EXPECT_TRUE(washer->isTouchEnabled());
+    EXPECT_EQ(laundry->getStepIndex(), 1);
+    ASSERT_TRUE(driver.tap(worldOf(washer)));
+    expectDoorOpen(true);
+}

@@ -4,6 +4,7 @@
 
 #include "GUI/reward/LotteryForm.h"
 #include "GUI/room/LaundryOutsideForm.h"
+#include "engine/files.h"
 #include "engine/skeleton.h"
 #include "framework/SaveManage.h"
 #include "rooms3_fixture.h"
@@ -192,4 +193,19 @@ TEST_F(OutsideTest, LeavingBeforeTheLotterySavesNothing) {
     driver.advance(4.0);
     EXPECT_TRUE(lotteryModules.empty());
     EXPECT_EQ(SaveManage::getInstance()->getIntSave(static_cast<SAVE_ID>(4 + 4), 0), 0);
+}
+
+TEST_F(OutsideTest, AClockThatDoesNotLoadDoesNotHoldTheClothesOnTheLine) {
+    engine::FileUtils::getInstance().addSearchPath("tests/rooms/data/rooms3", true);
+    testing_support::LogCapture logs;
+    hangAll();
+    EXPECT_TRUE(logs.contains("clock"));
+    EXPECT_FALSE(dryingPicturesShown());
+    EXPECT_FALSE(isLoopRunning("clock_tick"));
+    driver.advance(0.35);
+    EXPECT_EQ(outside->getStepIndex(), 1);
+    driver.advance(0.1);
+    ASSERT_EQ(outside->getStepIndex(), 2) << "0.5 s after the drying began";
+    move(line(1), cloth(1));
+    EXPECT_TRUE(cloth(1)->isVisible());
 }

@@ -10,6 +10,7 @@
 #include "framework/SoundManage.h"
 #include "rooms3_fixture.h"
 
+using engine::RefPtr;
 using engine::Vec2;
 using engine::ui::Widget;
 
@@ -217,4 +218,24 @@ TEST_F(SinkTest, LeavingFromTheOpenSinkGoesToTheHallWithoutAReport) {
     driver.advance(0.5);
     EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(isLoopRunning("water_running"));
+}
+
+TEST_F(SinkTest, TheWashingHintSlidesFromTheRagAndASecondEntryKeepsTheSinkAsItIs) {
+    driver.tap(handle());
+    driver.advance(0.5);
+    ASSERT_TRUE(guide()->getTrackHand()->isVisible()) << "a slide from the rag to the washing spot";
+    EXPECT_FALSE(guide()->getIndicator()->isVisible());
+    wash(1, 10);
+    driver.advance(1.0);
+
+    // The game scene leaves the screen and comes back (the mini games pushed and popped).
+    RefPtr<KitchenSinkForm> keep(sink);
+    sink->removeFromParent();
+    kitchen->addChild(sink, KitchenForm::kSinkZOrder);
+    driver.frames(1);
+    int layouts = 0;
+    for (engine::Node* c : sink->getChildren()) layouts += Form::getChildWidgetByName(c, "Panel_Game") != nullptr;
+    EXPECT_EQ(layouts, 1) << "no second layout";
+    EXPECT_EQ(sink->getStepIndex(), 1);
+    EXPECT_EQ(dish(1)->getTag(), 40);
 }

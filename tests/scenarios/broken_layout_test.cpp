@@ -52,11 +52,14 @@ TEST_F(BrokenLayoutTest, EveryWindowRunsOnEmptyOrBrokenLayouts) {
         ASSERT_NE(hall(), nullptr);
         EXPECT_TRUE(log.contains("window 6: widget Panel_Game not found"));
         EXPECT_TRUE(log.contains("window 3: widget Btn_Open not found"));
+        EXPECT_TRUE(log.contains("window 6: widget Img_House not found"));
+        EXPECT_TRUE(log.contains("window 1: widget Panel_Touch not found"));
         // Menu, dialogs and the day cycle go on without their widgets.
         NotificationCenter::getInstance().postNotification("ENotify_Refresh");
         driver.back();
         driver.advance(0.1);
         ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_TRUE(log.contains("window 2: widget Img_Dialog not found"));
         dialogs()[0]->closeForm(nullptr);
         driver.advance(0.4);
         EXPECT_TRUE(dialogs().empty()) << "a dialog without its picture still closes";
@@ -67,6 +70,26 @@ TEST_F(BrokenLayoutTest, EveryWindowRunsOnEmptyOrBrokenLayouts) {
         _override.clear();
         SetUp();
     }
+}
+
+TEST_F(BrokenLayoutTest, MessageDialogWithoutItsTextStillReportsItsButton) {
+    overrideLayouts({{"UI_MessageBox.csb", R"({"version": 1, "root": {"type": "Node", "name": "Root", "size": [640, 960],
+        "children": [{"type": "Panel", "name": "Panel_Game", "size": [640, 960], "touch": true, "children": [
+          {"type": "ImageView", "name": "Img_Dialog", "pos": [320, 480], "file": "imgs/msgbox/dialog_bg.png",
+           "children": [{"type": "Panel", "name": "Panel_Dialog", "size": [520, 360], "children": [
+             {"type": "Button", "name": "Btn_OK", "pos": [260, 70], "file": "imgs/msgbox/btn_ok.png", "tag": 2}]}]}]}]}})"}});
+    startScene();
+    testing_support::LogCapture log;
+    int result = -1;
+    AlertDialog* d = AlertDialog::createDialog(12, false, [&result](AlertDialogButtonEnum b) { result = b; });
+    ASSERT_NE(d, nullptr);
+    d->show();
+    driver.advance(0.3);
+    EXPECT_TRUE(log.contains("window 2: widget Label_Content not found"));
+    ASSERT_TRUE(driver.tap("Btn_OK"));
+    driver.advance(0.4);
+    EXPECT_EQ(result, ALERT_BUTTON_OK);
+    EXPECT_TRUE(dialogs().empty());
 }
 
 }  // namespace

@@ -93,4 +93,43 @@ TEST_F(GuideTest, TouchesReachTheWindowsBelowWhileHintsShow) {
     EXPECT_NE(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG), nullptr);
 }
 
+TEST_F(GuideTest, HideGuideLeavesTheMovementRunningAndHideTrackStopsIt) {
+    Node* hand = g->getTrackHand();
+    g->showSlideGuide(Vec2(100, 100), Vec2(500, 100));
+    driver.advance(0.25);
+    g->hideGuide();
+    EXPECT_FALSE(hand->isVisible());
+    EXPECT_FALSE(g->isShowing());
+    const float x = hand->getPositionX();
+    driver.advance(0.25);
+    EXPECT_GT(hand->getPositionX(), x + 50) << "the hidden hand goes on moving";
+    g->hideTrack();
+    EXPECT_EQ(hand->getNumberOfRunningActions(), 0u);
+    const Vec2 stopped = hand->getPosition();
+    driver.advance(1.0);
+    EXPECT_EQ(hand->getPosition(), stopped);
+}
+
+TEST_F(GuideTest, NewMovementsReplaceTheRunningOneAndOnlyAPathStopsTheHandsOtherActions) {
+    Node* hand = g->getTrackHand();
+    // A path replaces a swipe and every other action of the hand; the click hand's timeline stays.
+    const size_t clickActions = g->getClickHand()->getNumberOfRunningActions();
+    ASSERT_GT(clickActions, 0u) << "the click hand loops its timeline";
+    g->showSwipeGuide(Vec2(300, 400));
+    hand->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
+    g->showSlideGuide(Vec2(100, 100), Vec2(100, 500));
+    EXPECT_EQ(hand->getNumberOfRunningActions(), 1u);
+    EXPECT_NE(hand->getActionByTag(UIGuideForm::kMoveTag), nullptr);
+    driver.advance(0.5);
+    EXPECT_NEAR(hand->getPositionX(), 100, 1e-3) << "no swipe left";
+    EXPECT_EQ(g->getClickHand()->getNumberOfRunningActions(), clickActions);
+    // A swipe replaces the path but leaves the hand's other actions alone.
+    hand->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
+    g->showSwipeGuide(Vec2(300, 400));
+    EXPECT_EQ(hand->getNumberOfRunningActions(), 2u);
+    driver.advance(0.5);
+    EXPECT_NEAR(hand->getPositionY(), 400, 1e-3) << "no path left";
+    EXPECT_NEAR(hand->getPositionX(), 400, 8);
+}
+
 }  // namespace

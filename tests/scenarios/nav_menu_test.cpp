@@ -39,6 +39,10 @@ TEST_F(NavMenuTest, DayAndCoinTextsFollowRefresh) {
         EXPECT_EQ(text("Txt_Day"), shown) << day;
         EXPECT_EQ(text("Fnt_Gold"), std::to_string(day * 10 + 5));
     }
+    // A broken saved total shows as the counter reads it.
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, -40);
+    NotificationCenter::getInstance().postNotification("ENotify_Refresh");
+    EXPECT_EQ(text("Fnt_Gold"), "0");
 }
 
 TEST_F(NavMenuTest, CoinsFlyToTheBoardAndThenTheTextsAreRedrawn) {
@@ -232,6 +236,80 @@ TEST_F(NavMenuTest, VideoButtonPlaysAVideoAndTheRewardButtonShowsWhenAnotherIsRe
     ASSERT_TRUE(driver.tap("Img_VideoReward"));
     driver.advance(0.25);
     EXPECT_EQ(made(WINDOW_ID_VIDEO_REWARD), 1);
+}
+
+TEST_F(NavMenuTest, GiftBoxOfferOpensTheVideoGiftWindowAndItsCloseRestartsTheCheck) {
+    startGame();
+    ui::Widget* block = menu()->getAdBlock();
+    ASSERT_NE(block, nullptr);
+    // Lets time pass until the offer of the kind is up; the time it came up.
+    auto waitForOffer = [&](int kind) {
+        for (int i = 0; i < 200; ++i) {
+            if (block->isVisible() && block->getTag() == kind && block->getChildByTag(NavMenuForm::kOfferTag))
+                return Clock::now();
+            driver.advance(0.25);
+        }
+        ADD_FAILURE() << "no offer of kind " << kind;
+        return Clock::now();
+    };
+    waitForOffer(1);
+    for (bool watched : {false, true}) {
+        SCOPED_TRACE(watched);
+        const double giftUp = waitForOffer(0);
+        driver.advance(1.0);
+        ASSERT_TRUE(block->isTouchEnabled()) << "the entrance sent its event";
+        ASSERT_TRUE(driver.tap(block));
+        driver.advance(0.25);
+        auto* offer = dynamic_cast<StandInForm*>(UIManager::getInstance()->findForm(WINDOW_ID_VIDEO_REWARD));
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(offer->getParent(), gameScene());
+        EXPECT_EQ(offer->getLocalZOrder(), 10);
+        driver.advance(1.0);
+        EXPECT_FALSE(block->isTouchEnabled()) << "the tap ended the check and its re-enabling";
+        offer->report(watched);
+        EXPECT_FALSE(block->isVisible());
+        EXPECT_EQ(block->getChildByTag(NavMenuForm::kOfferTag), nullptr) << "the panel is cleared";
+        // The restarted check puts the next offer up only 40 s after the gift box came up.
+        driver.advance(giftUp + 38.0 - Clock::now());
+        EXPECT_FALSE(block->isVisible());
+        const double next = waitForOffer(1);
+        EXPECT_GE(next - giftUp, 39.0);
+        EXPECT_LE(next - giftUp, 43.0);
+    }
+    EXPECT_EQ(made(WINDOW_ID_VIDEO_REWARD), 2);
+}
+
+TEST_F(NavMenuTest, VideoRewardButtonStopsBreathingAtItsTapAndComesBackOnlyWhenTheGiftIsNotWatched) {
+    startGame();
+    host->setAnswer("canPlayVideo", true);
+    ASSERT_TRUE(driver.tap("Img_VideoAd"));
+    driver.advance(2.3);
+    ui::Widget* reward = dynamic_cast<ui::Widget*>(find("Img_VideoReward"));
+    ASSERT_NE(reward, nullptr);
+    ASSERT_TRUE(reward->isVisible());
+    EXPECT_GT(reward->getNumberOfRunningActions(), 0u) << "it breathes";
+    ASSERT_TRUE(driver.tap(reward));
+    driver.advance(0.6);
+    EXPECT_EQ(reward->getNumberOfRunningActions(), 0u) << "the squash stopped the breathing for good";
+    auto* offer = dynamic_cast<StandInForm*>(UIManager::getInstance()->findForm(WINDOW_ID_VIDEO_REWARD));
+    ASSERT_NE(offer, nullptr);
+    offer->report(false);
+    driver.advance(0.2);
+    EXPECT_TRUE(reward->isVisible()) << "not watched: the button stays";
+    EXPECT_TRUE(reward->isTouchEnabled());
+    ASSERT_TRUE(driver.tap(reward));
+    driver.advance(0.3);
+    offer = dynamic_cast<StandInForm*>(UIManager::getInstance()->findForm(WINDOW_ID_VIDEO_REWARD));
+    ASSERT_NE(offer, nullptr);
+    host->setAnswer("canPlayVideo", false);
+    offer->report(true);
+    EXPECT_FALSE(reward->isVisible()) << "watched: hidden until another video is ready";
+    driver.advance(4.1);
+    EXPECT_FALSE(reward->isVisible());
+    host->setAnswer("canPlayVideo", true);
+    driver.advance(2.05);
+    EXPECT_TRUE(reward->isVisible());
+    EXPECT_EQ(reward->getNumberOfRunningActions(), 0u) << "it does not breathe again";
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ public:
     // The room lock installs no back-key listener, as the real one.
     explicit StandInForm(WINDOW_ID id) : Form(id) { _isBackKeyEnabled = id != WINDOW_ID_LOCK_MODULE; }
     void closeForm(engine::Ref*) override { ++closes; }
+    // Reports to the opener as a sub-window does (true: done), then goes.
+    void report(bool done) {
+        engine::RefPtr<StandInForm> keep(this);
+        if (_subWindowCallback) _subWindowCallback(done);
+        removeFromParent();
+    }
     int arg = -1;
     int closes = 0;
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tool_main.h"
+
 namespace artgen {
 
 struct Rgba {
@@ -100,10 +102,7 @@ std::string sheetTexturePath(const SheetDef& sheet);
 bool encodePng(const Image& image, std::vector<uint8_t>& out, std::string& error);
 bool decodePng(const std::vector<uint8_t>& bytes, Image& out, std::string& error);
 
-struct Output {
-    std::string path;  // relative to the output folder
-    std::vector<uint8_t> bytes;
-};
+using Output = toolcommon::OutputFile;
 // Every file of the description: pictures in line order, then each sheet's PNG and atlas.
 bool buildOutputs(const Description& desc, std::vector<Output>& outputs, std::string& error);
 

@@ -129,17 +129,11 @@ bool inPolygon(int64_t x, int64_t y, const std::vector<Pt>& poly, int64_t d) {
 
 // sin and cos of a fraction of a full turn, by series: only + - * /, so every machine agrees.
 void sinCosTurns(double turns, double& s, double& c) {
+    s = toolcommon::sinTurns(turns);
     turns -= std::floor(turns + 0.5);
     const double x = turns * 6.283185307179586;
     const double x2 = x * x;
-    double term = x, sum = x;
-    for (int k = 1; k < 12; ++k) {
-        term = -term * x2 / ((2 * k) * (2 * k + 1));
-        sum += term;
-    }
-    s = sum;
-    term = 1.0;
-    sum = 1.0;
+    double term = 1.0, sum = 1.0;
     for (int k = 1; k < 12; ++k) {
         term = -term * x2 / ((2 * k - 1) * (2 * k));
         sum += term;

@@ -1,89 +1,22 @@
 // artgen: placeholder pictures from description files (see docs/assets.md).
 #include <cstdio>
-#include <cstring>
-#include <string>
-#include <vector>
 
 #include "artgen.h"
-#include "desc.h"
-
-namespace {
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: artgen [--out DIR] [--list | --check] DESCRIPTION...\n"
-                 "  --out DIR  folder the file names are relative to (default: current folder)\n"
-                 "  --list     print the files the descriptions make, write nothing\n"
-                 "  --check    compare the files in DIR with what the descriptions make; exit 1 on a difference\n");
-    return 2;
-}
-
-}  // namespace
+#include "tool_main.h"
 
 int main(int argc, char** argv) {
-    std::string outDir = ".";
-    bool list = false, check = false;
-    std::vector<std::string> inputs;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--out" && i + 1 < argc) outDir = argv[++i];
-        else if (a == "--list") list = true;
-        else if (a == "--check") check = true;
-        else if (a.size() > 1 && a[0] == '-') return usage();
-        else inputs.push_back(a);
-    }
-    if (inputs.empty() || (list && check)) return usage();
-
     artgen::Description desc;
-    std::vector<std::string> errors;
-    for (const auto& path : inputs) {
-        std::string text;
-        if (!toolcommon::readFile(path, text)) {
-            errors.push_back(path + ": cannot read the file");
-            continue;
-        }
+    toolcommon::ToolSteps steps;
+    steps.name = "artgen";
+    steps.parse = [&](const std::string& text, const std::string& path, std::vector<std::string>& errors) {
         artgen::parseDescription(text, path, desc, errors);
-    }
-    if (!errors.empty()) {
-        for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-        std::fprintf(stderr, "artgen: %zu error(s), nothing written\n", errors.size());
-        return 1;
-    }
-    if (list) {
+    };
+    steps.list = [&] {
         for (const auto& p : desc.pictures) std::printf("%s\n", p.name.c_str());
         for (const auto& s : desc.sheets) std::printf("%s\n%s\n", artgen::sheetTexturePath(s).c_str(), s.atlas.c_str());
-        return 0;
-    }
-    std::vector<artgen::Output> outputs;
-    std::string error;
-    if (!artgen::buildOutputs(desc, outputs, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    int changed = 0;
-    for (const auto& o : outputs) {
-        const std::string path = outDir + "/" + o.path;
-        if (check) {
-            std::string old;
-            const bool same = toolcommon::readFile(path, old) && old.size() == o.bytes.size() &&
-                              std::memcmp(old.data(), o.bytes.data(), old.size()) == 0;
-            if (!same) {
-                std::printf("differs: %s\n", path.c_str());
-                ++changed;
-            }
-            continue;
-        }
-        bool wrote = false;
-        if (!toolcommon::writeIfChanged(path, o.bytes, wrote, error)) {
-            std::fprintf(stderr, "artgen: %s\n", error.c_str());
-            return 1;
-        }
-        changed += wrote ? 1 : 0;
-    }
-    if (check) {
-        std::printf("artgen: %zu files, %d differ\n", outputs.size(), changed);
-        return changed == 0 ? 0 : 1;
-    }
-    std::printf("artgen: %zu files, %d written\n", outputs.size(), changed);
-    return 0;
+    };
+    steps.build = [&](std::vector<artgen::Output>& outputs, std::string& error) {
+        return artgen::buildOutputs(desc, outputs, error);
+    };
+    return toolcommon::runTool(argc, argv, steps);
 }

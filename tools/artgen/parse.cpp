@@ -38,17 +38,6 @@ const ShapeInfo kShapes[] = {
     {"transparent", Shape::Transparent, ""},
 };
 
-bool hasWord(const std::string& list, const std::string& word) {
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find(' ', start);
-        if (end == std::string::npos) end = list.size();
-        if (list.compare(start, end - start, word) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 std::string shapeNames() {
     std::string out;
     for (const auto& s : kShapes) out += (out.empty() ? "" : ", ") + std::string(s.name);
@@ -98,15 +87,9 @@ public:
         : file_(file), out_(out), errors_(errors) {}
 
     void run(const std::string& text) {
-        int lineNo = 0;
-        size_t pos = 0;
-        while (pos <= text.size()) {
-            size_t nl = text.find('\n', pos);
-            if (nl == std::string::npos) nl = text.size();
-            ++lineNo;
-            line(text.substr(pos, nl - pos), lineNo);
-            pos = nl + 1;
-        }
+        toolcommon::forEachLine(
+            text, [this](int lineNo, const std::vector<std::string>& words) { line(words, lineNo); },
+            [this](int lineNo, const std::string& message) { fail(lineNo, message); });
         if (inSheet_) fail(sheet_.line, "sheet '" + sheet_.atlas + "' is not closed with 'end'");
     }
 
@@ -115,22 +98,13 @@ private:
 
     // Records an output path; false (with an error) when another line already writes it.
     bool claim(const std::string& path, int line) {
-        const std::string here = file_ + ":" + std::to_string(line);
-        auto it = out_.owners.find(path);
-        if (it != out_.owners.end()) {
-            fail(line, "'" + path + "' is already written by " + it->second);
-            return false;
-        }
-        out_.owners[path] = here;
-        return true;
+        std::string err;
+        if (toolcommon::claimOutput(out_.owners, path, file_, line, err)) return true;
+        fail(line, err);
+        return false;
     }
 
-    void line(const std::string& raw, int lineNo) {
-        const size_t first = raw.find_first_not_of(" \t\r");
-        if (first == std::string::npos || raw[first] == '#') return;
-        std::vector<std::string> words;
-        std::string err;
-        if (!toolcommon::tokenize(raw, words, err)) return fail(lineNo, err);
+    void line(const std::vector<std::string>& words, int lineNo) {
         if (words[0] == "sheet") return sheetStart(words, lineNo);
         if (words[0] == "end") {
             if (words.size() > 1) return fail(lineNo, "'end' takes nothing after it");
@@ -209,18 +183,13 @@ private:
                     return fail(lineNo, err);
                 }
                 sheet_.texture = value;
-            } else if (key == "width") {
-                if (!toolcommon::parseInt(value, n) || n < 1 || n > kMaxSide) {
+            } else if (key == "width" || key == "pad") {
+                const bool width = key == "width";
+                if (!toolcommon::wholeOption(key, value, width ? 1 : 0, width ? kMaxSide : 64, n, err)) {
                     sheetOk_ = false;
-                    return fail(lineNo, "width must be a whole number from 1 to 4096, got '" + value + "'");
+                    return fail(lineNo, err);
                 }
-                sheet_.width = static_cast<int>(n);
-            } else if (key == "pad") {
-                if (!toolcommon::parseInt(value, n) || n < 0 || n > 64) {
-                    sheetOk_ = false;
-                    return fail(lineNo, "pad must be a whole number from 0 to 64, got '" + value + "'");
-                }
-                sheet_.pad = static_cast<int>(n);
+                (width ? sheet_.width : sheet_.pad) = static_cast<int>(n);
             } else {
                 sheetOk_ = false;
                 return fail(lineNo, "sheet takes no option '" + key + "' (options: texture, width, pad)");
@@ -270,13 +239,8 @@ private:
                 fail(lineNo, "expected #colour or key=value, got '" + words[i] + "'");
                 return false;
             }
-            if (!hasWord(allowed, key)) {
-                fail(lineNo, std::string("shape '") + info->name + "' takes no option '" + key + "' (options: " +
-                             allowed + ")");
-                return false;
-            }
-            if (!seen.insert(key).second) {
-                fail(lineNo, "option '" + key + "' given twice");
+            if (!toolcommon::acceptOption(std::string("shape '") + info->name + "'", allowed, key, seen, err)) {
+                fail(lineNo, err);
                 return false;
             }
             if (!option(p, key, value, lineNo)) return false;
@@ -299,23 +263,19 @@ private:
             fail(lineNo, key + " must be #rrggbb or #rrggbbaa, got '" + value + "'");
             return false;
         };
+        std::string err;
         auto whole = [&](int lo, int hi, int& out) {
             long long n = 0;
-            if (toolcommon::parseInt(value, n) && n >= lo && n <= hi) {
+            if (toolcommon::wholeOption(key, value, lo, hi, n, err)) {
                 out = static_cast<int>(n);
                 return true;
             }
-            fail(lineNo, key + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                         ", got '" + value + "'");
+            fail(lineNo, err);
             return false;
         };
         auto decimal = [&](double lo, double hi, const char* range, double& out) {
-            double v = 0;
-            if (toolcommon::parseDecimal(value, v) && v >= lo && v <= hi) {
-                out = v;
-                return true;
-            }
-            fail(lineNo, key + " must be a number from " + range + ", got '" + value + "'");
+            if (toolcommon::decimalOption(key, value, lo, hi, range, out, err)) return true;
+            fail(lineNo, err);
             return false;
         };
         if (key == "fill") return p.hasFill = colour(p.fill);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,83 @@ bool splitOption(const std::string& word, std::string& key, std::string& value) 
     if (eq == std::string::npos || eq == 0) return false;
     key = word.substr(0, eq);
     value = word.substr(eq + 1);
+    return true;
+}
+
+void forEachLine(const std::string& text, const std::function<void(int, const std::vector<std::string>&)>& words,
+                 const std::function<void(int, const std::string&)>& error) {
+    int lineNo = 0;
+    size_t pos = 0;
+    std::vector<std::string> found;
+    std::string err;
+    while (pos <= text.size()) {
+        size_t nl = text.find('\n', pos);
+        if (nl == std::string::npos) nl = text.size();
+        ++lineNo;
+        const std::string raw = text.substr(pos, nl - pos);
+        pos = nl + 1;
+        const size_t first = raw.find_first_not_of(" \t\r");
+        if (first == std::string::npos || raw[first] == '#') continue;
+        if (tokenize(raw, found, err)) words(lineNo, found);
+        else error(lineNo, err);
+    }
+}
+
+bool hasWord(const std::string& list, const std::string& word) {
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find(' ', start);
+        if (end == std::string::npos) end = list.size();
+        if (list.compare(start, end - start, word) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool acceptOption(const std::string& owner, const std::string& allowed, const std::string& key,
+                  std::set<std::string>& seen, std::string& error) {
+    if (!hasWord(allowed, key)) {
+        error = owner + " takes no option '" + key + "' (options: " + allowed + ")";
+        return false;
+    }
+    if (!seen.insert(key).second) {
+        error = "option '" + key + "' given twice";
+        return false;
+    }
+    return true;
+}
+
+bool wholeOption(const std::string& key, const std::string& value, long long lo, long long hi, long long& out,
+                 std::string& error) {
+    long long n = 0;
+    if (parseInt(value, n) && n >= lo && n <= hi) {
+        out = n;
+        return true;
+    }
+    error = key + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got '" +
+            value + "'";
+    return false;
+}
+
+bool decimalOption(const std::string& key, const std::string& value, double lo, double hi, const std::string& range,
+                   double& out, std::string& error) {
+    double v = 0;
+    if (parseDecimal(value, v) && v >= lo && v <= hi) {
+        out = v;
+        return true;
+    }
+    error = key + " must be a number from " + range + ", got '" + value + "'";
+    return false;
+}
+
+bool claimOutput(std::map<std::string, std::string>& owners, const std::string& path, const std::string& file,
+                 int line, std::string& error) {
+    auto it = owners.find(path);
+    if (it != owners.end()) {
+        error = "'" + path + "' is already written by " + it->second;
+        return false;
+    }
+    owners[path] = file + ":" + std::to_string(line);
     return true;
 }
 
@@ -121,14 +199,17 @@ bool readFile(const std::string& path, std::string& out) {
     return !in.bad();
 }
 
+bool fileHolds(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string old;
+    return readFile(path, old) && old.size() == bytes.size() &&
+           std::equal(bytes.begin(), bytes.end(), old.begin(),
+                      [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
+}
+
 bool writeIfChanged(const std::string& path, const std::vector<uint8_t>& bytes, bool& changed,
                     std::string& error) {
     changed = false;
-    std::string old;
-    if (readFile(path, old) && old.size() == bytes.size() &&
-        std::equal(bytes.begin(), bytes.end(), old.begin(),
-                   [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }))
-        return true;
+    if (fileHolds(path, bytes)) return true;
     std::error_code ec;
     std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
@@ -145,6 +226,18 @@ bool writeIfChanged(const std::string& path, const std::vector<uint8_t>& bytes, 
     }
     changed = true;
     return true;
+}
+
+double sinTurns(double turns) {
+    turns -= std::floor(turns + 0.5);
+    const double x = turns * 6.283185307179586;
+    const double x2 = x * x;
+    double term = x, sum = x;
+    for (int k = 1; k < 12; ++k) {
+        term = -term * x2 / ((2 * k) * (2 * k + 1));
+        sum += term;
+    }
+    return sum;
 }
 
 uint32_t hashText(const std::string& text) {

@@ -1,34 +1,9 @@
 #!/usr/bin/env python3
 """Writes the mini games' layouts, armatures and particle files into res/Minigames/.
 Run from the repository root."""
-import json
 import os
-import sys
 
-RES = sys.argv[1] if len(sys.argv) > 1 else "res"
-OUT = os.path.join(RES, "Minigames")
-W, H = 640, 960
-
-
-def node(kind, name, pos=(0, 0), **kw):
-    n = {"type": kind, "name": name, "pos": list(pos)}
-    children = kw.pop("children", None)
-    n.update(kw)
-    if children:
-        n["children"] = children
-    return n
-
-
-def img(name, file, pos, **kw):
-    return node("ImageView", name, pos, file=file, **kw)
-
-
-def btn(name, file, pos, **kw):
-    return node("Button", name, pos, file=file, **kw)
-
-
-def panel(name, pos, size, **kw):
-    return node("Panel", name, pos, size=list(size), **kw)
+from layoutlib import H, W, btn, img, node, panel, root_node, time_key, write_json, write_layout
 
 
 def atlas(name, pos, text, white=True, scale=4, **kw):
@@ -37,15 +12,11 @@ def atlas(name, pos, text, white=True, scale=4, **kw):
 
 
 def write(rel, doc):
-    path = os.path.join(OUT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    write_json(os.path.join("Minigames", rel), doc)
 
 
 def layout(name, children):
-    write(name, {"version": 1, "root": node("Node", "Root", size=[W, H], children=children)})
+    write_layout(os.path.join("Minigames", name), root_node(children))
 
 
 def loading():
@@ -173,7 +144,7 @@ def fishing():
 
 
 def keys(*pairs):
-    return [{"t": t, "v": v} for t, v in pairs]
+    return [time_key(t, v) for t, v in pairs]
 
 
 def find_cat_armature():

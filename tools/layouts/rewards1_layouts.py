@@ -3,59 +3,22 @@
 unlock window into res/ui/, their skeletons into res/skeleton/ (atlases cut from the sprite sheets
 that artgen writes from art/rewards1.art, so run scripts/make_assets.sh first) and their particle
 lists into res/animation/. Run from the repository root."""
-import json
 import os
-import sys
 
-RES = sys.argv[1] if len(sys.argv) > 1 else "res"
+from layoutlib import btn, img, node, panel, root_node, sheet_regions, write_json
+from layoutlib import frame_key as key
+from layoutlib import time_key as k
+from layoutlib import write_layout as write_ui
+
 FONT = "fonts/ARLRDBD.TTF"
-
-
-def node(kind, name, pos=(0, 0), **kw):
-    n = {"type": kind, "name": name, "pos": list(pos)}
-    children = kw.pop("children", None)
-    n.update(kw)
-    if children:
-        n["children"] = children
-    return n
-
-
-def img(name, file, pos, **kw):
-    return node("ImageView", name, pos, file=file, **kw)
-
-
-def btn(name, file, pos, **kw):
-    return node("Button", name, pos, file=file, **kw)
 
 
 def text(name, s, pos, size=28, color=(80, 50, 20), **kw):
     return node("Text", name, pos, text=s, font=FONT, fontSize=size, textColor=list(color), **kw)
 
 
-def panel(name, pos, size, **kw):
-    return node("Panel", name, pos, size=list(size), **kw)
-
-
-def key(f, v, ease=None):
-    k = {"f": f, "v": v}
-    if ease:
-        k["ease"] = ease
-    return k
-
-
-def write_json(rel, doc, indent=1):
-    path = os.path.join(RES, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=indent)
-        f.write("\n")
-
-
 def write_layout(name, root, timeline=None):
-    doc = {"version": 1, "root": root}
-    if timeline:
-        doc["timeline"] = timeline
-    write_json(os.path.join("ui", name), doc)
+    write_ui(os.path.join("ui", name), root, timeline)
 
 
 # ------------------------------------------------------------------------------------------------
@@ -83,7 +46,7 @@ def lottery():
         img("Img_Box_Ribbon", "imgs/lottery/box_ribbon.png", (0, 80)),
         img("Img_Box_Lid", "imgs/lottery/box_lid.png", (0, 185)),
     ])
-    root = node("Node", "Root", size=[640, 960], children=[
+    root = root_node([
         img("Img_Bg", "imgs/lottery/lottery_bg.png", (320, 480)),
         panel("Panel_Role", (0, 0), (640, 960), children=[
             img("Img_Dot_Role_1", dot, (-160, 180)),
@@ -129,7 +92,7 @@ def lottery():
 # celebration
 
 def celebrate():
-    root = node("Node", "Root", size=[640, 960], children=[
+    root = root_node([
         img("Img_Bg", "imgs/celebrate/celebrate_bg.png", (320, 480)),
         panel("Panel_Board", (40, 170), (560, 620), children=[
             img("Img_Board", "imgs/celebrate/board.png", (280, 310)),
@@ -163,7 +126,7 @@ def task_panel(i, y):
 
 
 def task():
-    root = node("Node", "Root", size=[640, 960], children=[
+    root = root_node([
         panel("Panel_Shade", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=120),
         img("Img_Center", "imgs/task/board.png", (320, 480), children=[
             panel("Panel_Board", (0, 0), (560, 700), children=[
@@ -188,7 +151,7 @@ def task():
 # room lock and unlock window
 
 def lock():
-    root = node("Node", "Root", size=[640, 960], children=[
+    root = root_node([
         panel("Panel_Game", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=140),
         btn("Btn_Back", "imgs/menu/btn_back.png", (60, 900)),
         img("Img_Lock", "imgs/lock/lock_big.png", (320, 480), children=[
@@ -199,7 +162,7 @@ def lock():
 
 
 def unlock():
-    root = node("Node", "Root", size=[640, 960], children=[
+    root = root_node([
         panel("Panel_Game", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=150, children=[
             img("Img_Center", "imgs/unlock/dialog.png", (320, 480), children=[
                 text("Txt_Title", "Open this room?", (260, 500), 36, (224, 120, 0)),
@@ -221,20 +184,8 @@ def unlock():
 # skeletons
 
 def atlas_from_sheet(sheet_rel, atlas_rel):
-    with open(os.path.join(RES, sheet_rel)) as f:
-        sheet = json.load(f)
-    regions = {}
-    for name, r in sheet["frames"].items():
-        regions[os.path.splitext(os.path.basename(name))[0]] = [r["x"], r["y"], r["w"], r["h"]]
-    write_json(atlas_rel, {"image": sheet["texture"], "regions": regions}, indent=None)
-
-
-def k(t, v, ease=None):
-    d = {"t": t, "v": v}
-    if ease:
-        d["ease"] = ease
-    return d
-
+    texture, regions = sheet_regions(sheet_rel)
+    write_json(atlas_rel, {"image": texture, "regions": regions}, indent=None)
 
 
 def celebrate_title():

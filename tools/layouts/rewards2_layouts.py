@@ -3,32 +3,21 @@
 boxes, the photo window and the grown-ups gate into res/ui/, and the gift box skeleton into
 res/skeleton/giftbox/ (its atlas cut from the sprite sheet that artgen writes from
 art/rewards2.art, so run scripts/make_assets.sh first). Run from the repository root."""
-import json
-import os
-import sys
+from layoutlib import node as layout_node
+from layoutlib import root_node, sheet_regions, write_json, write_layout
+from layoutlib import time_key as k
 
-RES = sys.argv[1] if len(sys.argv) > 1 else "res"
 BROWN = [90, 55, 25]
 DARK = [60, 60, 110]
 
 
+# These files are written without a position unless one is given, and without a final newline.
 def node(kind, name, pos=None, **kw):
-    n = {"type": kind, "name": name}
-    if pos is not None:
-        n["pos"] = list(pos)
-    n.update(kw)
-    return n
-
-
-def write_json(rel, doc):
-    path = os.path.join(RES, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
+    return layout_node(kind, name, pos, **kw)
 
 
 def layout(rel, children):
-    write_json(rel, {"version": 1, "root": {"type": "Node", "name": "Root", "size": [640, 960], "children": children}})
+    write_layout(rel, root_node(children, pos=None), newline=False)
 
 
 def full_panel(name, **kw):
@@ -116,13 +105,6 @@ def gate():
         node("Button", "Btn_Close", [590, 910], file="imgs/shop/btn_close.png")])])
 
 
-def k(t, v, ease=None):
-    d = {"t": t, "v": v}
-    if ease:
-        d["ease"] = ease
-    return d
-
-
 def gift_box_skeleton():
     skins = {"default": {"box": "box_0", "lid": "lid_0"}}
     for i, name in enumerate(["skins", "skins1", "skins2", "skins3"]):
@@ -143,11 +125,9 @@ def gift_box_skeleton():
             "baohe04": {"duration": 0.8, "parts": {
                 "lid": {"pos": [k(0, [0, 0], "quadOut"), k(0.4, [30, 70])], "rotation": [k(0, 0), k(0.4, -35)],
                         "color": [k(0, [255, 255, 255, 255]), k(0.5, [255, 255, 255, 255]),
-                                  k(0.8, [255, 255, 255, 0])]}}}}})
-    with open(os.path.join(RES, "skeleton/giftbox/baohe.plist")) as f:
-        frames = json.load(f)["frames"]
-    regions = {os.path.basename(name)[:-4]: [r["x"], r["y"], r["w"], r["h"]] for name, r in frames.items()}
-    write_json("skeleton/giftbox/baohe.atlas", {"image": "baohe.png", "regions": regions})
+                                  k(0.8, [255, 255, 255, 0])]}}}}}, newline=False)
+    texture, regions = sheet_regions("skeleton/giftbox/baohe.plist")
+    write_json("skeleton/giftbox/baohe.atlas", {"image": texture, "regions": regions}, newline=False)
 
 
 if __name__ == "__main__":

@@ -130,7 +130,7 @@ def bedroom():
 
 # ------------------------------------------------------------------------------------------------
 
-POTS = [(60, 640), (270, 640), (480, 640), (60, 420), (270, 420), (480, 420)]  # lower-left corners
+POTS = [(110, 685), (320, 685), (530, 685), (110, 465), (320, 465), (530, 465)]  # centres
 
 
 def balcony():
@@ -148,10 +148,11 @@ def balcony():
     ])
     pots, flowers = [], []
     for n, (x, y) in enumerate(POTS, 1):
-        pots.append(panel("Panel_Pot_%d" % n, (x, y), (100, 90), children=[
+        # Anchored at the middle, so the guide's hand points at the pot itself.
+        pots.append(panel("Panel_Pot_%d" % n, (x, y), (100, 90), anchor=[0.5, 0.5], children=[
             img("Img_Pot", a + "pot_0%d.png" % n, (50, 45))]))
-        flowers.append(img("Img_Good_Flower_%d" % n, a + "good_flower.png", (x + 50, y + 140)))
-        flowers.append(img("Img_Bad_Flower_%d" % n, a + "bad_flower.png", (x + 50, y + 140),
+        flowers.append(img("Img_Good_Flower_%d" % n, a + "good_flower.png", (x, y + 95)))
+        flowers.append(img("Img_Bad_Flower_%d" % n, a + "bad_flower.png", (x, y + 95),
                            rotation=(-25 if n % 2 else 25)))
     item = panel("Panel_Item", children=pots + flowers + [trash_can()])
     tools = panel("Panel_Tools", children=[auto_cleaner(), img("Img_Tools_Mop", "imgs/items/tool_mop.png", OFF)])

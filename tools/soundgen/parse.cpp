@@ -29,17 +29,6 @@ const KindInfo kKinds[] = {
     {"music", Kind::Music, "bpm melody bass repeat wave env vol"},
 };
 
-bool hasWord(const std::string& list, const std::string& word) {
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find(' ', start);
-        if (end == std::string::npos) end = list.size();
-        if (list.compare(start, end - start, word) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 std::vector<std::string> split(const std::string& text, char sep) {
     std::vector<std::string> out;
     std::string cur;
@@ -88,15 +77,9 @@ public:
         : file_(file), out_(out), errors_(errors) {}
 
     void run(const std::string& text) {
-        int lineNo = 0;
-        size_t pos = 0;
-        while (pos <= text.size()) {
-            size_t nl = text.find('\n', pos);
-            if (nl == std::string::npos) nl = text.size();
-            ++lineNo;
-            line(text.substr(pos, nl - pos), lineNo);
-            pos = nl + 1;
-        }
+        toolcommon::forEachLine(
+            text, [this](int lineNo, const std::vector<std::string>& words) { line(words, lineNo); },
+            [this](int lineNo, const std::string& message) { fail(lineNo, message); });
     }
 
 private:
@@ -105,23 +88,14 @@ private:
         return false;
     }
 
-    void line(const std::string& raw, int lineNo) {
-        const size_t first = raw.find_first_not_of(" \t\r");
-        if (first == std::string::npos || raw[first] == '#') return;
-        std::vector<std::string> words;
+    void line(const std::vector<std::string>& words, int lineNo) {
+        SoundDef d;
+        if (!sound(words, lineNo, d)) return;
         std::string err;
-        if (!toolcommon::tokenize(raw, words, err)) {
+        if (!toolcommon::claimOutput(out_.owners, d.path, file_, lineNo, err)) {
             fail(lineNo, err);
             return;
         }
-        SoundDef d;
-        if (!sound(words, lineNo, d)) return;
-        auto it = out_.owners.find(d.path);
-        if (it != out_.owners.end()) {
-            fail(lineNo, "'" + d.path + "' is already written by " + it->second);
-            return;
-        }
-        out_.owners[d.path] = file_ + ":" + std::to_string(lineNo);
         out_.sounds.push_back(d);
     }
 
@@ -154,32 +128,22 @@ private:
             std::string key, value;
             if (!toolcommon::splitOption(words[i], key, value))
                 return fail(lineNo, "expected key=value, got '" + words[i] + "'");
-            if (!hasWord(info->options, key))
-                return fail(lineNo, std::string("kind '") + info->name + "' takes no option '" + key + "' (options: " +
-                                    info->options + ")");
-            if (!seen.insert(key).second) return fail(lineNo, "option '" + key + "' given twice");
+            if (!toolcommon::acceptOption(std::string("kind '") + info->name + "'", info->options, key, seen, err))
+                return fail(lineNo, err);
             long long n = 0;
             double v = 0;
             if (key == "ms") {
-                if (!toolcommon::parseInt(value, n) || n < 1 || n > kMaxMs)
-                    return fail(lineNo, "ms must be a whole number from 1 to 60000, got '" + value + "'");
-                ms = n;
+                if (!toolcommon::wholeOption(key, value, 1, kMaxMs, ms, err)) return fail(lineNo, err);
             } else if (key == "bpm") {
-                if (!toolcommon::parseInt(value, n) || n < 20 || n > 400)
-                    return fail(lineNo, "bpm must be a whole number from 20 to 400, got '" + value + "'");
-                bpm = n;
+                if (!toolcommon::wholeOption(key, value, 20, 400, bpm, err)) return fail(lineNo, err);
             } else if (key == "repeat") {
-                if (!toolcommon::parseInt(value, n) || n < 1 || n > 16)
-                    return fail(lineNo, "repeat must be a whole number from 1 to 16, got '" + value + "'");
+                if (!toolcommon::wholeOption(key, value, 1, 16, n, err)) return fail(lineNo, err);
                 d.repeat = static_cast<int>(n);
             } else if (key == "seed") {
-                if (!toolcommon::parseInt(value, n) || n < 0 || n > 1000000000)
-                    return fail(lineNo, "seed must be a whole number from 0 to 1000000000, got '" + value + "'");
+                if (!toolcommon::wholeOption(key, value, 0, 1000000000, n, err)) return fail(lineNo, err);
                 d.seed = static_cast<int>(n);
             } else if (key == "vol") {
-                if (!toolcommon::parseDecimal(value, v) || v < 0 || v > 1)
-                    return fail(lineNo, "vol must be a number from 0 to 1, got '" + value + "'");
-                d.vol = v;
+                if (!toolcommon::decimalOption(key, value, 0, 1, "0 to 1", d.vol, err)) return fail(lineNo, err);
             } else if (key == "cutoff") {
                 if (!toolcommon::parseDecimal(value, v) || v < 20 || v > 10000)
                     return fail(lineNo, "cutoff must be a frequency from 20 to 10000 Hz, got '" + value + "'");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tool_main.h"
+
 namespace soundgen {
 
 constexpr int kRate = 22050;
@@ -58,10 +60,7 @@ std::vector<float> synthesize(const SoundDef& def);
 bool encodeOgg(const std::vector<float>& samples, int rate, uint32_t serial, std::vector<uint8_t>& out,
                std::string& error);
 
-struct Output {
-    std::string path;
-    std::vector<uint8_t> bytes;
-};
+using Output = toolcommon::OutputFile;
 bool buildOutputs(const SoundList& list, std::vector<Output>& outputs, std::string& error);
 
 }  // namespace soundgen

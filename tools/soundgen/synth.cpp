@@ -11,18 +11,7 @@ namespace soundgen {
 
 namespace {
 
-// sin of a fraction of a turn by series (basic arithmetic only).
-double sinTurns(double turns) {
-    turns -= std::floor(turns + 0.5);
-    const double x = turns * 6.283185307179586;
-    const double x2 = x * x;
-    double term = x, sum = x;
-    for (int k = 1; k < 12; ++k) {
-        term = -term * x2 / ((2 * k) * (2 * k + 1));
-        sum += term;
-    }
-    return sum;
-}
+using toolcommon::sinTurns;
 
 double wave(Wave w, double phase) {
     switch (w) {

@@ -197,6 +197,7 @@ private:
     EventDispatcher();
     void registerListener(EventListener* l, Node* node, int priority);
     void unregister(EventListener* l);
+    void setPausedForTarget(Node* node, bool recursive, bool paused);
     // Listeners of one type in dispatch order, retained (the caller releases).
     std::vector<EventListener*> ordered(EventListener::Type type);
     void dispatchTouchEnd(EventTouch::EventCode code);

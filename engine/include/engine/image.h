@@ -47,6 +47,9 @@ public:
     static Format formatForPath(const std::string& path);
 
 private:
+    // Start of the raw-pixel inits: clears the path and takes the size; false (and an empty image) when
+    // there are no pixels.
+    bool beginRaw(const uint8_t* rgba, int w, int h);
     bool decodePNG(const uint8_t* data, size_t size);
     bool decodeJPEG(const uint8_t* data, size_t size);
 

@@ -80,6 +80,8 @@ public:
     Texture* getTexture() const { return _texture; }
 
 private:
+    static Label* createWithFont(bool systemFont, const std::string& text, const std::string& font, float fontSize,
+                                 const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
     void rebuild();
 
     std::string _text;

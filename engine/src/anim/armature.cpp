@@ -206,17 +206,13 @@ bool Armature::init(const std::string& name) {
     // Size and anchor: the box of the setup pose and of each movement's first frame, with the armature's
     // origin on the node's position.
     const AffineTransform identity;
-    bool any = false;
-    Rect box;
+    anim::PoseBox box;
     auto addPose = [&](std::vector<AnimPart>& pose) {
         anim::computeTransforms(pose, identity);
         for (const AnimPart& p : pose) {
             SpriteFrame* f = p.picture.empty() ? nullptr : frameFor(p.picture);
             if (!f) continue;
-            anim::Picture pic{nullptr, f->getRect(), f->getOffset(), f->getOriginalSize()};
-            Rect r = p.toNode.apply(anim::pictureQuad(p, pic));
-            box = any ? box.unionWithRect(r) : r;
-            any = true;
+            box.add(p, anim::Picture{nullptr, f->getRect(), f->getOffset(), f->getOriginalSize()});
         }
     };
     std::vector<AnimPart> pose = _data->rig.parts;
@@ -226,16 +222,7 @@ bool Armature::init(const std::string& name) {
         anim::applyClip(_data->rig, m, 0, pose);
         addPose(pose);
     }
-    _root = identity;
-    if (any && box.size.width > 0 && box.size.height > 0) {
-        _root.tx = -box.origin.x;
-        _root.ty = -box.origin.y;
-        setContentSize(box.size);
-        setAnchorPoint(Vec2(-box.origin.x / box.size.width, -box.origin.y / box.size.height));
-    } else {
-        setContentSize(Size::ZERO);
-        setAnchorPoint(Vec2::ZERO);
-    }
+    anim::fitToBox(*this, box, identity, _root);
     computePose();
     return true;
 }

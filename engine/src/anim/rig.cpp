@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/node.h"
+
 namespace engine {
 namespace anim {
 
@@ -279,6 +281,26 @@ Rect pictureQuad(const AnimPart& part, const Picture& pic) {
     float x = (w - pic.rect.size.width) * 0.5f + pic.offset.x;
     float y = (h - pic.rect.size.height) * 0.5f + pic.offset.y;
     return Rect(x - part.pivot.x * w, y - part.pivot.y * h, pic.rect.size.width, pic.rect.size.height);
+}
+
+void PoseBox::add(const AnimPart& part, const Picture& pic) {
+    Rect r = part.toNode.apply(pictureQuad(part, pic));
+    box = any ? box.unionWithRect(r) : r;
+    any = true;
+}
+
+void fitToBox(Node& node, const PoseBox& pose, const AffineTransform& base, AffineTransform& root) {
+    const Rect& box = pose.box;
+    root = base;
+    if (pose.any && box.size.width > 0 && box.size.height > 0) {
+        root.tx = -box.origin.x;
+        root.ty = -box.origin.y;
+        node.setContentSize(box.size);
+        node.setAnchorPoint(Vec2(-box.origin.x / box.size.width, -box.origin.y / box.size.height));
+    } else {
+        node.setContentSize(Size::ZERO);
+        node.setAnchorPoint(Vec2::ZERO);
+    }
 }
 
 void drawPart(Renderer& renderer, const AffineTransform& nodeToWorld, const AnimPart& part, const Picture& pic,

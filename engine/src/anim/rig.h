@@ -16,6 +16,7 @@
 #include "json_read.h"
 
 namespace engine {
+class Node;
 namespace anim {
 
 // Time tolerance: a time within this of a key, an event or an end counts as reaching it.
@@ -108,6 +109,16 @@ struct Picture {
 };
 // The picture's rectangle in part space (its pivot on the origin).
 Rect pictureQuad(const AnimPart& part, const Picture& pic);
+
+// The union of the pictures of a pose in node space.
+struct PoseBox {
+    Rect box;
+    bool any = false;
+    void add(const AnimPart& part, const Picture& pic);
+};
+// Sizes the node to the box and sets root to base moved so the box starts at the node's origin, with the
+// anchor on the pose's own origin; an empty box gives size and anchor zero and root base.
+void fitToBox(Node& node, const PoseBox& box, const AffineTransform& base, AffineTransform& root);
 void drawPart(Renderer& renderer, const AffineTransform& nodeToWorld, const AnimPart& part, const Picture& pic,
               const Color3B& nodeColor, uint8_t nodeOpacity);
 

@@ -146,29 +146,16 @@ bool SkeletonAnimation::initWithJsonFile(const std::string& skeletonFile, const 
     _pose = _data ? _data->rig.parts : std::vector<AnimPart>();
     AffineTransform scaleOnly{_scale, 0, 0, _scale, 0, 0};
     anim::computeTransforms(_pose, scaleOnly);
-    bool any = false;
-    Rect box;
+    anim::PoseBox box;
     if (_data) {
         for (const AnimPart& p : _pose) {
             std::string region = regionFor(p.picture);
             auto it = _data->regions.find(region);
             if (region.empty() || it == _data->regions.end()) continue;
-            anim::Picture pic{nullptr, it->second, Vec2::ZERO, it->second.size};
-            Rect r = p.toNode.apply(anim::pictureQuad(p, pic));
-            box = any ? box.unionWithRect(r) : r;
-            any = true;
+            box.add(p, anim::Picture{nullptr, it->second, Vec2::ZERO, it->second.size});
         }
     }
-    _root = scaleOnly;
-    if (any && box.size.width > 0 && box.size.height > 0) {
-        _root.tx = -box.origin.x;
-        _root.ty = -box.origin.y;
-        setContentSize(box.size);
-        setAnchorPoint(Vec2(-box.origin.x / box.size.width, -box.origin.y / box.size.height));
-    } else {
-        setContentSize(Size::ZERO);
-        setAnchorPoint(Vec2::ZERO);
-    }
+    anim::fitToBox(*this, box, scaleOnly, _root);
     computePose();
     return true;
 }

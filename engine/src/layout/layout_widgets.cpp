@@ -27,22 +27,25 @@ Picture mainPicture(const LayoutObject& o) {
     return {o.getString("file"), TextureResType::LOCAL};
 }
 
+// An alignment key: 0 for the word `low`, 1 for `high`, 2 for "center" (absent, or with a log line for an
+// unknown word).
+int alignment(const LayoutObject& o, const char* key, const char* low, const char* high) {
+    std::string a = o.getString(key, "center");
+    if (a == low) return 0;
+    if (a == high) return 1;
+    if (a != "center") systemLog("layout", "layout \"%s\": node \"%s\": unknown %s \"%s\"; center", o.file().c_str(),
+                                 o.name().c_str(), key, a.c_str());
+    return 2;
+}
+
 TextHAlignment hAlign(const LayoutObject& o) {
-    std::string a = o.getString("hAlign", "center");
-    if (a == "left") return TextHAlignment::LEFT;
-    if (a == "right") return TextHAlignment::RIGHT;
-    if (a != "center") systemLog("layout", "layout \"%s\": node \"%s\": unknown hAlign \"%s\"; center", o.file().c_str(),
-                                 o.name().c_str(), a.c_str());
-    return TextHAlignment::CENTER;
+    const TextHAlignment kinds[3] = {TextHAlignment::LEFT, TextHAlignment::RIGHT, TextHAlignment::CENTER};
+    return kinds[alignment(o, "hAlign", "left", "right")];
 }
 
 TextVAlignment vAlign(const LayoutObject& o) {
-    std::string a = o.getString("vAlign", "center");
-    if (a == "top") return TextVAlignment::TOP;
-    if (a == "bottom") return TextVAlignment::BOTTOM;
-    if (a != "center") systemLog("layout", "layout \"%s\": node \"%s\": unknown vAlign \"%s\"; center", o.file().c_str(),
-                                 o.name().c_str(), a.c_str());
-    return TextVAlignment::CENTER;
+    const TextVAlignment kinds[3] = {TextVAlignment::TOP, TextVAlignment::BOTTOM, TextVAlignment::CENTER};
+    return kinds[alignment(o, "vAlign", "top", "bottom")];
 }
 
 // Touch flag and swallowing, shared by every widget.

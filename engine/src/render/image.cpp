@@ -159,7 +159,7 @@ bool Image::decodeJPEG(const uint8_t* data, size_t size) {
     return true;
 }
 
-bool Image::initWithRawData(const uint8_t* rgba, int w, int h) {
+bool Image::beginRaw(const uint8_t* rgba, int w, int h) {
     _path.clear();
     if (!rgba || w <= 0 || h <= 0) {
         _width = _height = 0;
@@ -168,19 +168,17 @@ bool Image::initWithRawData(const uint8_t* rgba, int w, int h) {
     }
     _width = w;
     _height = h;
+    return true;
+}
+
+bool Image::initWithRawData(const uint8_t* rgba, int w, int h) {
+    if (!beginRaw(rgba, w, h)) return false;
     _data.assign(rgba, rgba + (size_t)w * h * 4);
     return true;
 }
 
 bool Image::initWithPremultipliedData(const uint8_t* rgba, int w, int h) {
-    _path.clear();
-    if (!rgba || w <= 0 || h <= 0) {
-        _width = _height = 0;
-        _data.clear();
-        return false;
-    }
-    _width = w;
-    _height = h;
+    if (!beginRaw(rgba, w, h)) return false;
     const size_t n = (size_t)w * h;
     _data.resize(n * 4);
     // (c * 255 + a / 2) / a through a multiply: exact for numerators below 2^16.

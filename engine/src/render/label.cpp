@@ -229,22 +229,18 @@ Label* Label::create() { return createAutoreleased<Label>(); }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment h, TextVAlignment v) {
-    Label* l = create();
-    l->_building = true;
-    l->setFontFile(fontFile);
-    l->setFontSize(fontSize);
-    l->setDimensions(dimensions.width, dimensions.height);
-    l->setAlignment(h, v);
-    l->setString(text);
-    l->_building = false;
-    l->rebuild();
-    return l;
+    return createWithFont(false, text, fontFile, fontSize, dimensions, h, v);
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    return createWithFont(true, text, font, fontSize, dimensions, h, v);
+}
+
+Label* Label::createWithFont(bool systemFont, const std::string& text, const std::string& font, float fontSize,
+                             const Size& dimensions, TextHAlignment h, TextVAlignment v) {
     Label* l = create();
-    l->_systemFont = true;
+    l->_systemFont = systemFont;
     l->_building = true;
     l->setFontFile(font);
     l->setFontSize(fontSize);

@@ -182,29 +182,26 @@ private:
     }
 
     Mix_Music* music(const std::string& path) {
-        if (!open()) return nullptr;
-        auto it = _music.find(path);
-        if (it != _music.end()) return it->second;
-        Mix_Music* m = Mix_LoadMUS(path.c_str());
-        if (!m) {
-            logOnce("load " + path, formatString("audio: cannot load music %s: %s", path.c_str(), Mix_GetError()));
-            return nullptr;
-        }
-        _music[path] = m;
-        return m;
+        return cached(_music, path, "music", [](const char* file) { return Mix_LoadMUS(file); });
     }
 
     Mix_Chunk* chunk(const std::string& path) {
+        return cached(_chunks, path, "effect", [](const char* file) { return Mix_LoadWAV(file); });
+    }
+
+    // The loaded file from the cache, loaded on first use; null (logged once) when it does not load.
+    template <class T, class Load>
+    T* cached(std::map<std::string, T*>& cache, const std::string& path, const char* what, Load load) {
         if (!open()) return nullptr;
-        auto it = _chunks.find(path);
-        if (it != _chunks.end()) return it->second;
-        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-        if (!c) {
-            logOnce("load " + path, formatString("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError()));
+        auto it = cache.find(path);
+        if (it != cache.end()) return it->second;
+        T* loaded = load(path.c_str());
+        if (!loaded) {
+            logOnce("load " + path, formatString("audio: cannot load %s %s: %s", what, path.c_str(), Mix_GetError()));
             return nullptr;
         }
-        _chunks[path] = c;
-        return c;
+        cache[path] = loaded;
+        return loaded;
     }
 
     // A channel with nothing playing; grows the mixer when all are busy.

@@ -1,0 +1,4 @@
+// Installs the window makers of the study room.
+#pragma once
+
+void installRoomWindows5();
