@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "framework/Permission.h"
+#include "framework/Player.h"
 
 using engine::Vec2;
 using engine::ui::Widget;
@@ -19,6 +20,11 @@ void ToiletTest::SetUp() {
     files.setSearchPaths({""});
     files.addSearchPath("res", true);
     engine::RecordingAudioBackend::install();
+    // The game's own hooks first, kept to give back when the test ends.
+    installGameWindows();
+    savedLottery = RoomHooks::makeLottery;
+    savedPreview = RoomHooks::makePreview;
+    Player::getInstance()->_isCurrentSubModuleFinished = false;
     RoomHooks::makePreview = [this](int windowId, std::function<void(engine::Ref*)> onDone) -> engine::Node* {
         previewWindows.push_back(windowId);
         finishPreviewNow = onDone;
@@ -37,7 +43,6 @@ void ToiletTest::SetUp() {
     }
     // The toilet is a lockable room: opened for coins before, so no room lock lies over it.
     Permission::getInstance()->unlockModule(3);
-    installGameWindows();
     gs = GameScene::scene();
     ASSERT_NE(gs, nullptr);
     engine::Director::getInstance().runWithScene(gs);
@@ -45,8 +50,8 @@ void ToiletTest::SetUp() {
 }
 
 void ToiletTest::TearDown() {
-    RoomHooks::makeLottery = nullptr;
-    RoomHooks::makePreview = nullptr;
+    RoomHooks::makeLottery = savedLottery;
+    RoomHooks::makePreview = savedPreview;
     closeLottery = nullptr;
     finishPreviewNow = nullptr;
     EngineTest::TearDown();

@@ -61,6 +61,8 @@ protected:
     GameScene* gs = nullptr;
     ToiletForm* toilet = nullptr;
     bool keepRealLottery = false;
+    decltype(RoomHooks::makeLottery) savedLottery;
+    decltype(RoomHooks::makePreview) savedPreview;
     std::vector<int> previewWindows;
     std::function<void(engine::Ref*)> finishPreviewNow;
     std::vector<int> lotteryModules;

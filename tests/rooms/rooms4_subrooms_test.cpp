@@ -8,6 +8,7 @@
 #include "GUI/room/ToiletBowlForm.h"
 #include "GUI/room/WashBasinForm.h"
 #include "engine/render_texture.h"
+#include "framework/Player.h"
 #include "rooms4_fixture.h"
 
 using engine::Vec2;
@@ -64,6 +65,8 @@ protected:
         EXPECT_TRUE(spotFinished(spot));
         driver.frames(1);
         EXPECT_EQ(gs->getCurrentSubFormID(), 0);
+        // Only the kitchen sink and the flower pots mark the sub-module finished.
+        EXPECT_FALSE(Player::getInstance()->_isCurrentSubModuleFinished);
     }
     bool indicatorAtOneOf(const std::vector<Widget*>& ws) const {
         if (!indicatorShown()) return false;

@@ -19,6 +19,18 @@ KitchenForm::~KitchenForm() = default;
 
 bool KitchenForm::init() { return RoomForm::init(); }
 
+Scene* KitchenForm::scene() {
+    Scene* s = Scene::create();
+    auto* room = new KitchenForm();
+    if (room->init()) {
+        room->autorelease();
+        s->addChild(room);
+    } else {
+        room->release();
+    }
+    return s;
+}
+
 void KitchenForm::createUI() {
     if (!buildLayout("ui/UI_Module_Kitchen.csb")) return;
     setSteps({[this] { prepareTools1(); }, [this] { prepareTools2(); }, [this] { prepareTools3(); },

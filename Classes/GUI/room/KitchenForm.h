@@ -18,6 +18,8 @@ public:
     KitchenForm();
     ~KitchenForm() override;
     bool init() override;
+    // A new engine scene holding a new, initialised kitchen window.
+    static engine::Scene* scene();
 
     void createUI() override;
     void prepareTools1();

@@ -19,6 +19,18 @@ KitchenSinkForm::~KitchenSinkForm() { NotificationCenter::getInstance().removeOb
 
 bool KitchenSinkForm::init() { return RoomForm::init(); }
 
+Scene* KitchenSinkForm::scene() {
+    Scene* s = Scene::create();
+    auto* room = new KitchenSinkForm();
+    if (room->init()) {
+        room->autorelease();
+        s->addChild(room);
+    } else {
+        room->release();
+    }
+    return s;
+}
+
 void KitchenSinkForm::createUI() {
     if (!buildLayout("ui/UI_Module_KitchenSink.csb")) return;
     setSteps({[this] { prepareTools1(); }, [this] { prepareTools2(); }, [this] { prepareTools3(); }});

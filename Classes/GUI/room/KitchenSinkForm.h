@@ -16,6 +16,8 @@ public:
     KitchenSinkForm();
     ~KitchenSinkForm() override;
     bool init() override;
+    // A new engine scene holding a new, initialised sink window.
+    static engine::Scene* scene();
 
     void createUI() override;
     void prepareTools1();
