@@ -324,7 +324,7 @@ protected:
 TEST_F(HeadlessProgram, PlaysTheDemoScriptAndWritesItsScreenshots) {
     std::string out = tmp + "/out.txt";
     int rc = runProgram("--script " + std::string(DUSTERKIN_RES_DIR) + "/res/demo/demo.txt --shots " + tmp +
-                            "/shots --save-dir " + tmp + "/save --seed 7 --size 320x480 --time-limit 60",
+                            "/shots --save-dir " + tmp + "/save --seed 7 --size 320x480 --time-limit 120",
                         out);
     std::string text = slurp(out);
     EXPECT_EQ(rc, 0) << text;

@@ -373,3 +373,22 @@ TEST_F(LotteryTest, ARoomsEndLeadsToTheCelebrationAndTheLotteryGoesWithTheRoom) 
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_CELEBRATE);
 }
+
+TEST_F(LotteryTest, ItsTextsAreNotHiddenUnderTheMenuAboveIt) {
+    // The room's menu stands above the lottery: its calendar, coins and back button cover the top.
+    RefPtr<Node> lottery(LayoutReader::createNode("ui/UI_Lottery.csb"));
+    RefPtr<Node> menu(LayoutReader::createNode("ui/UI_NavMenu.csb"));
+    std::vector<Rect> covers;
+    for (const char* name : {"Img_Calendar", "Img_Gold", "Btn_Back"}) {
+        Node* n = menu->findByName(name);
+        ASSERT_NE(n, nullptr) << name;
+        covers.push_back(n->getWorldBoundingBox());
+    }
+    for (const char* name : {"Txt_Role_Tip", "Txt_Game_Tip"}) {
+        Node* tip = lottery->findByName(name);
+        ASSERT_NE(tip, nullptr) << name;
+        const Rect box = tip->getWorldBoundingBox();
+        EXPECT_GT(box.size.width, 0.0f) << name;
+        for (const Rect& c : covers) EXPECT_FALSE(box.intersectsRect(c)) << name << " under the menu";
+    }
+}

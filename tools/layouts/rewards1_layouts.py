@@ -60,7 +60,8 @@ def lottery():
             box,
             img("Img_Dot_1", dot, (320, 470)),
             img("Img_Dot_2", dot, (320, 700)),
-            text("Txt_Game_Tip", "Your prize!", (320, 880), 40, (200, 60, 120)),
+            # Below the gift box: the menu's day calendar stands over the top of the screen.
+            text("Txt_Game_Tip", "Your prize!", (320, 300), 40, (200, 60, 120)),
         ]),
         panel("Panel_Toy", (0, 0), (640, 960), children=[
             img("Image_Coin", "imgs/lottery/coin.png", (320, 470), scale=0, children=[
