@@ -95,8 +95,9 @@ TEST_F(ToiletHubTest, EachHotSpotOpensItsOwnRegisteredSubRoomAndOnlyOnTouchEnded
         EXPECT_EQ(toilet->getSubForm(), nullptr);
         EXPECT_FALSE(toilet->isSubFormOpen());
 
-        auto* sub = open<RoomForm>(s.name);
-        ASSERT_NE(sub, nullptr);
+        // Held here: the cancel below lets the game free the sub-room before the checks read it.
+        engine::RefPtr<RoomForm> sub(open<RoomForm>(s.name));
+        ASSERT_NE(sub.get(), nullptr);
         EXPECT_EQ(sub->getWindowID(), s.windowId);
         EXPECT_EQ(sub->getParent(), toilet);
         EXPECT_EQ(sub->getLocalZOrder(), RoomForm::kSubRoomZOrder);
@@ -105,10 +106,11 @@ TEST_F(ToiletHubTest, EachHotSpotOpensItsOwnRegisteredSubRoomAndOnlyOnTouchEnded
         EXPECT_TRUE(toilet->isSubFormOpen());
         // Taps on every hot spot under the open sub-room are ignored.
         for (const Spot& other : kSpots) driver.tap(worldOf(hotSpot(other.name)));
-        EXPECT_EQ(toilet->getSubForm(), sub);
+        EXPECT_EQ(toilet->getSubForm(), sub.get());
         cancelOpenSubRoom();
         EXPECT_EQ(toilet->getSubForm(), nullptr);
         EXPECT_EQ(sub->getParent(), nullptr);
+        sub.reset();  // the game keeps nothing of it: letting go destroys it, which clears the sub-window
         EXPECT_EQ(gs->getCurrentSubFormID(), 0);
         EXPECT_TRUE(hotSpot(s.name)->isTouchEnabled());
     }
