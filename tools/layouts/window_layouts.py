@@ -207,7 +207,7 @@ def dialog():
             img("Img_Bubble", "imgs/dialog/bubble.png", (320, 130), children=[
                 node("Text", "Txt_Message", (300, 100), text="", fontSize=30, textColor=[70, 45, 25],
                      size=[540, 160])]),
-            text("Txt_Tap", "tap to go on", (540, 30), 20, (255, 255, 255)),
+            text("Txt_Tap", "tap to go on", (520, 45), 20, (70, 45, 25)),
         ]),
     ])
     write("UI_Dialog.csb", root)
