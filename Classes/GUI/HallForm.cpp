@@ -336,6 +336,9 @@ void HallForm::onTouchModuleItemCallback(Ref* sender, TouchType type) {
             return;
         }
         if (_status == 1) {
+            // The hint must not point at the hall behind the story.
+            cancelGuide();
+            if (UIGuideForm* g = guide()) g->hideIndicator();
             addParticleOnNode(kStartEffect, this, GTools::getInstance()->toWorldPoint(panel), 100);
             for (ui::Widget* p : _modulePanels)
                 if (p) p->setTouchEnabled(false);

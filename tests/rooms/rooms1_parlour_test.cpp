@@ -249,6 +249,16 @@ TEST_F(ParlourTest, TvGoesOffUnderItsMaskWhileTheAirConditionerKeepsRunning) {
     driver.advance(0.35);
     EXPECT_NEAR(game("Img_Tv_Logo")->getScaleY(), 0.0f, 0.001f);
     EXPECT_FLOAT_EQ(game("Img_Tv_Logo")->getScaleX(), 1.0f);
+    // The blinking glow goes out with the picture: nothing up its chain is shown any more.
+    auto shown = [](engine::Node* n) {
+        for (; n; n = n->getParent())
+            if (!n->isVisible()) return false;
+        return true;
+    };
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FALSE(shown(game("Img_Tv_Open_0"))) << "glow still drawn at blink " << i;
+        driver.advance(0.1);
+    }
 
     switchOff("Img_AirCondition_Controller", "Img_Tools_Air_Controller");
     EXPECT_EQ(parlour->getStepIndex(), 1) << "step 2 right after the second remote";

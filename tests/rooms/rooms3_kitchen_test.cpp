@@ -1,5 +1,7 @@
 // The kitchen played from its preview to the celebration, on exact times; its sink opened and
 // reported over it, and left with the kitchen.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "GUI/room/KitchenForm.h"
@@ -151,6 +153,16 @@ TEST_F(KitchenTest, PlayedFromThePreviewToTheCelebration) {
     EXPECT_EQ(countEffect("cupboard_close"), 1u);
     EXPECT_TRUE(game("Img_Cupboard_Cover_1")->isVisible());
     EXPECT_FALSE(game("Img_Cupboard_Cover_2")->isVisible());
+    {
+        // The shut door hides the dish put away behind it: same parent, drawn later.
+        engine::Node* door = game("Img_Cupboard_Cover_1");
+        engine::Node* dish = game("Img_Cupboard_Disk_1");
+        ASSERT_EQ(door->getParent(), dish->getParent());
+        const auto& kids = door->getParent()->getChildren();
+        auto at = [&kids](engine::Node* n) { return std::find(kids.begin(), kids.end(), n) - kids.begin(); };
+        EXPECT_TRUE(door->getLocalZOrder() > dish->getLocalZOrder() ||
+                    (door->getLocalZOrder() == dish->getLocalZOrder() && at(door) > at(dish)));
+    }
     ASSERT_EQ(kitchen->getStepIndex(), 6);
 
     // Step 7: the rubbish into the can, which leaves 2 s after the last piece.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "GUI/AlertDialog.h"
+#include "GUI/GameScene.h"
+#include "GUI/NavMenuForm.h"
 #include "GUI/UIGuideForm.h"
 #include "minigame/MiniGTools.h"
 #include "rooms/rooms5_fixture.h"
@@ -24,6 +26,20 @@ protected:
     void tapButton(const std::string& name) { driver.tap(centre(child(room, name))); }
     std::string music() const { return AudioEngine::getInstance().recording()->currentMusic(); }
 };
+
+TEST_F(StudyRoomLaunchTest, TheRoomsButtonsStayClearOfTheMenusVideoButtons) {
+    ASSERT_TRUE(openStudyRoom());
+    driver.advance(0.5);
+    ASSERT_NE(game->getNavForm(), nullptr);
+    auto box = [](const Node* n) { return n->convertToWorldSpace(Rect(Vec2(0, 0), n->getContentSize())); };
+    for (const char* own : {"Img_Video", "Img_MiniGame", "Img_Exit"})
+        for (const char* menu : {"Img_VideoAd", "Img_VideoReward"}) {
+            ui::Widget* a = child(room, own);
+            ui::Widget* b = child(game->getNavForm(), menu);
+            ASSERT_TRUE(a && b) << own << " / " << menu;
+            EXPECT_FALSE(box(a).intersectsRect(box(b))) << own << " overlaps the menu's " << menu;
+        }
+}
 
 TEST_F(StudyRoomLaunchTest, TheMiniGameButtonLaunchesTheMiniGamesHalfASecondAfterItsRelease) {
     SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 1);

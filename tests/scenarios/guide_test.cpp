@@ -89,8 +89,12 @@ TEST_F(GuideTest, TouchesReachTheWindowsBelowWhileHintsShow) {
     g->showIndicator(Vec2(170, 505));
     driver.advance(0.6);
     ASSERT_TRUE(driver.tap("Panel_Module_1"));
+    // The chosen room ends the hall's hints: none points at the hall behind the story.
+    EXPECT_FALSE(g->getClickHand()->isVisible());
+    EXPECT_FALSE(g->getIndicator()->isVisible());
     driver.advance(0.55);
     EXPECT_NE(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG), nullptr);
+    EXPECT_FALSE(g->getIndicator()->isVisible());
 }
 
 TEST_F(GuideTest, HideGuideLeavesTheMovementRunningAndHideTrackStopsIt) {

@@ -78,9 +78,10 @@ def kitchen():
         img("Img_Disk_Dirty", k + "dishes_dirty.png", (330, 420)),
         img("Img_Disk_OK", k + "dish_clean.png", (330, 420), visible=False),
         img("Img_Cupboard", k + "cupboard.png", (480, 720)),
-        img("Img_Cupboard_Cover_1", k + "cupboard_closed.png", (480, 720)),
         img("Img_Cupboard_Cover_2", k + "cupboard_open.png", (480, 720), visible=False),
         hidden_twin("Img_Cupboard_Disk_1", k + "dish_clean.png", (480, 720)),
+        # the shut door is drawn last so it hides the dish put away behind it
+        img("Img_Cupboard_Cover_1", k + "cupboard_closed.png", (480, 720)),
         img("Img_FoodResidue_1", k + "food_residue.png", (200, 345)),
         img("Img_FoodResidue_2", k + "food_residue.png", (460, 345)),
     ]

@@ -57,7 +57,7 @@ def study_room():
     toys = [shelf_widget(u, s, p, SLOTS[i]) for i, (u, s, p, _, _, _) in enumerate(TOYS)]
     tools = [img("Img_Exit", "imgs/study/btn_exit.png", (75, 900)),
              img("Img_MiniGame", "imgs/study/btn_minigame.png", (200, 130)),
-             img("Img_Video", "imgs/study/btn_video.png", (440, 130)),
+             img("Img_Video", "imgs/study/btn_video.png", (440, 190)),  # clear of the menu's video buttons
              img("Img_ET", "imgs/study/et_friend.png", (560, 860))]
     write("ui/UI_Module_StudyRoom.csb", {"version": 1, "root": {
         "type": "Node", "name": "Root", "size": [640, 960], "children": [

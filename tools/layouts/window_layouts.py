@@ -1,53 +1,19 @@
 #!/usr/bin/env python3
 """Writes the layout files of the window framework and screens (title, loading, hall, menu,
 guide, story dialog, message box) into res/ui/. Run from the repository root."""
-import json
 import os
-import sys
 
-OUT = os.path.join(sys.argv[1] if len(sys.argv) > 1 else "res", "ui")
-
-
-def node(kind, name, pos=(0, 0), **kw):
-    n = {"type": kind, "name": name, "pos": list(pos)}
-    children = kw.pop("children", None)
-    n.update(kw)
-    if children:
-        n["children"] = children
-    return n
-
-
-def img(name, file, pos, **kw):
-    return node("ImageView", name, pos, file=file, **kw)
-
-
-def btn(name, file, pos, **kw):
-    return node("Button", name, pos, file=file, **kw)
+from layoutlib import btn, img, node, panel
+from layoutlib import frame_key as key
+from layoutlib import write_layout
 
 
 def text(name, s, pos, size=24, color=(60, 40, 20), **kw):
     return node("Text", name, pos, text=s, fontSize=size, textColor=list(color), **kw)
 
 
-def panel(name, pos, size, **kw):
-    return node("Panel", name, pos, size=list(size), **kw)
-
-
-def key(f, v, ease=None):
-    k = {"f": f, "v": v}
-    if ease:
-        k["ease"] = ease
-    return k
-
-
 def write(name, root, timeline=None):
-    doc = {"version": 1, "root": root}
-    if timeline:
-        doc["timeline"] = timeline
-    os.makedirs(OUT, exist_ok=True)
-    with open(os.path.join(OUT, name), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    write_layout(os.path.join("ui", name), root, timeline)
 
 
 def loading():
@@ -207,7 +173,7 @@ def dialog():
             img("Img_Bubble", "imgs/dialog/bubble.png", (320, 130), children=[
                 node("Text", "Txt_Message", (300, 100), text="", fontSize=30, textColor=[70, 45, 25],
                      size=[540, 160])]),
-            text("Txt_Tap", "tap to go on", (540, 30), 20, (255, 255, 255)),
+            text("Txt_Tap", "tap to go on", (520, 45), 20, (70, 45, 25)),
         ]),
     ])
     write("UI_Dialog.csb", root)

@@ -2,36 +2,16 @@
 """Writes the skeletons and particles the window framework names (menu offers, hall task mark, title
 girl and logo, start burst) into res/. Their pictures come from art/windows.art: run the asset script
 first. Run from the repository root."""
-import json
 import os
-import sys
 
-RES = sys.argv[1] if len(sys.argv) > 1 else "res"
-
-
-def write(path, doc):
-    full = os.path.join(RES, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+from layoutlib import sheet_regions, write_json as write
+from layoutlib import time_key as key
 
 
 def atlas(folder, name):
     """Regions of the atlas from the sheet artgen packed for it."""
-    with open(os.path.join(RES, folder, name + "_parts.plist")) as f:
-        sheet = json.load(f)
-    regions = {}
-    for frame, r in sheet["frames"].items():
-        regions[os.path.splitext(os.path.basename(frame))[0]] = [r["x"], r["y"], r["w"], r["h"]]
-    write(os.path.join(folder, name + ".atlas"), {"image": sheet["texture"], "regions": regions})
-
-
-def key(t, v, ease=None):
-    k = {"t": t, "v": v}
-    if ease:
-        k["ease"] = ease
-    return k
+    texture, regions = sheet_regions(os.path.join(folder, name + "_parts.plist"))
+    write(os.path.join(folder, name + ".atlas"), {"image": texture, "regions": regions})
 
 
 def ui():
