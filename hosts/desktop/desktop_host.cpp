@@ -46,7 +46,7 @@ const std::map<std::string, const char*>& notes() {
 DesktopHost::DesktopHost(std::string saveDir, RewardVideo& video, std::function<void()> onWatched)
     : _saveDir(std::move(saveDir)), _video(video), _onWatched(std::move(onWatched)) {}
 
-std::string DesktopHost::capturePath() const { return engine::FileUtils::join(_saveDir, "capture.png"); }
+std::string DesktopHost::capturePath() const { return engine::FileUtils::join(_saveDir, "capture.jpg"); }
 
 bool DesktopHost::hasStaticMethod(const std::string& className, const std::string& methodName,
                                   const std::string& signature) {

@@ -5,7 +5,7 @@
 //   the watched-video callback runs.
 // - Share, rate, e-mail, the parents' mail and the photo library open nothing; they log what a
 //   phone would do.
-// - The capture path is "capture.png" in the save folder.
+// - The capture path is "capture.jpg" in the save folder (the photo is written there as JPEG).
 #pragma once
 #include <functional>
 #include <string>

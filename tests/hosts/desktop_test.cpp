@@ -62,7 +62,7 @@ TEST_F(DesktopHostTest, AnswersAsAPhoneWithoutAnAdvertisementNetwork) {
     EXPECT_TRUE(ask("canPlayVideo"));
     std::string path = HostBridge::getInstance().callStaticStringMethod(
         method("getCaptureImgPath", "()Ljava/lang/String;"));
-    EXPECT_EQ(path, _tmp + "/capture.png");
+    EXPECT_EQ(path, _tmp + "/capture.jpg");
 }
 
 TEST_F(DesktopHostTest, ServicesOpenNothingButLogWhatTheyWouldDo) {
@@ -78,8 +78,8 @@ TEST_F(DesktopHostTest, ServicesOpenNothingButLogWhatTheyWouldDo) {
         {"sendEmail", "(Ljava/lang/String;)V", {HostArg("room photo")},
          "desktop host: sendEmail(\"room photo\"): a phone would compose this e-mail"},
         {"showParentsMail", "()V", {}, "desktop host: showParentsMail(): a phone would open the parents' mail page"},
-        {"flushCameraEnviroment", "(Ljava/lang/String;)V", {HostArg("/x/capture.png")},
-         "desktop host: flushCameraEnviroment(\"/x/capture.png\"): a phone would add this picture"},
+        {"flushCameraEnviroment", "(Ljava/lang/String;)V", {HostArg("/x/capture.jpg")},
+         "desktop host: flushCameraEnviroment(\"/x/capture.jpg\"): a phone would add this picture"},
         {"showOptAD", "(IIII)V", {HostArg(1), HostArg(2), HostArg(300), HostArg(250)},
          "desktop host: showOptAD(1,2,300,250): no advertisement network"},
         {"showNativeAdWithRect", "(IIIII)V", {HostArg(-1), HostArg(20), HostArg(-1), HostArg(200), HostArg(0)},
