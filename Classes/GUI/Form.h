@@ -38,6 +38,15 @@ public:
     virtual void refreshTips(engine::Ref* object);
 
     WINDOW_ID getWindowID() const { return _windowID; }
+    // A new scene holding a new, initialised window of type T (an empty scene when its init fails).
+    template <class T>
+    static engine::Scene* sceneWith() {
+        engine::Scene* s = engine::Scene::create();
+        T* f = new T();
+        if (f->init()) s->addChild(f);
+        f->release();
+        return s;
+    }
     void setSubWindowCallback(const std::function<void(bool)>& callback) { _subWindowCallback = callback; }
     // The root or the first widget below it with that name (depth first), null when none.
     static engine::ui::Widget* getChildWidgetByName(engine::Node* root, const std::string& name);

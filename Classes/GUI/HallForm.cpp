@@ -38,13 +38,7 @@ int newUnlockModule() {
 UIGuideForm* guide() { return dynamic_cast<UIGuideForm*>(UIManager::getInstance()->findForm(WINDOW_ID_GUIDE)); }
 }  // namespace
 
-Scene* HallForm::scene() {
-    Scene* s = Scene::create();
-    auto* h = new HallForm();
-    if (h->init()) s->addChild(h);
-    h->release();
-    return s;
-}
+Scene* HallForm::scene() { return sceneWith<HallForm>(); }
 
 HallForm::HallForm() : Form(WINDOW_ID_HALL) {
     NotificationCenter::getInstance().addObserver(this, kFinishTask, [this](Ref* o) { finishDailyTask(o); });

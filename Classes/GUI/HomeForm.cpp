@@ -109,46 +109,36 @@ void HomeForm::showLogo() {
     delayExecute(this, 1.0f, [] { SoundManage::getInstance()->playSound(1200); });
 }
 
-void HomeForm::onClickSoundOnCallback(Ref* sender, TouchType type) {
+void HomeForm::pressButton(Ref* sender, TouchType type, const std::function<void()>& onEnded) {
     auto* w = dynamic_cast<Node*>(sender);
     if (type == TouchType::BEGAN) {
         SoundManage::getInstance()->playSound(11);
         ButtonAction(w);
     } else if (type == TouchType::ENDED) {
         if (w) w->setScale(1.0f);
-        SoundManage::getInstance()->setSoundOn(false);
-        refreshSoundButtons();
+        onEnded();
     } else if (type == TouchType::CANCELED && w) {
         w->setScale(1.0f);
     }
+}
+
+void HomeForm::onClickSoundOnCallback(Ref* sender, TouchType type) {
+    pressButton(sender, type, [this] {
+        SoundManage::getInstance()->setSoundOn(false);
+        refreshSoundButtons();
+    });
 }
 
 void HomeForm::onClickSoundOffCallback(Ref* sender, TouchType type) {
-    auto* w = dynamic_cast<Node*>(sender);
-    if (type == TouchType::BEGAN) {
-        SoundManage::getInstance()->playSound(11);
-        ButtonAction(w);
-    } else if (type == TouchType::ENDED) {
-        if (w) w->setScale(1.0f);
+    pressButton(sender, type, [this] {
         SoundManage::getInstance()->setDefaultScene(0);
         SoundManage::getInstance()->setSoundOn(true);
         refreshSoundButtons();
-    } else if (type == TouchType::CANCELED && w) {
-        w->setScale(1.0f);
-    }
+    });
 }
 
 void HomeForm::onClickToParenetsCallback(Ref* sender, TouchType type) {
-    auto* w = dynamic_cast<Node*>(sender);
-    if (type == TouchType::BEGAN) {
-        SoundManage::getInstance()->playSound(11);
-        ButtonAction(w);
-    } else if (type == TouchType::ENDED) {
-        if (w) w->setScale(1.0f);
-        KivSDK::getInstance()->showParentsMail();
-    } else if (type == TouchType::CANCELED && w) {
-        w->setScale(1.0f);
-    }
+    pressButton(sender, type, [] { KivSDK::getInstance()->showParentsMail(); });
 }
 
 void HomeForm::onMiniGameButton(TouchType type) {

@@ -15,6 +15,8 @@ public:
     void onClickSoundOnCallback(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void onClickSoundOffCallback(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void onClickToParenetsCallback(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+    // Sound 11 and the press animation on touch, back to scale 1 on lift, onEnded when lifted inside.
+    void pressButton(engine::Ref* sender, engine::ui::Widget::TouchEventType type, const std::function<void()>& onEnded);
 
     engine::Node* getRoot() const { return _root; }
     static constexpr float kStartDelay = 1.0f;

@@ -4,13 +4,7 @@
 
 using namespace engine;
 
-Scene* LoadingForm::scene() {
-    Scene* s = Scene::create();
-    auto* f = new LoadingForm();
-    if (f->init()) s->addChild(f);
-    f->release();
-    return s;
-}
+Scene* LoadingForm::scene() { return sceneWith<LoadingForm>(); }
 
 LoadingForm::LoadingForm() : Form(WINDOW_ID_LOADING) { ResourceManager::getInstance()->loadResourceByScene(2); }
 

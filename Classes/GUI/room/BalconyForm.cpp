@@ -20,17 +20,7 @@ BalconyForm::~BalconyForm() = default;
 
 bool BalconyForm::init() { return RoomForm::init(); }
 
-Scene* BalconyForm::scene() {
-    Scene* s = Scene::create();
-    auto* room = new BalconyForm();
-    if (room->init()) {
-        room->autorelease();
-        s->addChild(room);
-    } else {
-        room->release();
-    }
-    return s;
-}
+Scene* BalconyForm::scene() { return sceneWith<BalconyForm>(); }
 
 void BalconyForm::createUI() {
     if (!buildLayout("ui/UI_Module_Balcony.csb")) return;

@@ -12,17 +12,7 @@ BedroomForm::~BedroomForm() = default;
 
 bool BedroomForm::init() { return RoomForm::init(); }
 
-Scene* BedroomForm::scene() {
-    Scene* s = Scene::create();
-    auto* room = new BedroomForm();
-    if (room->init()) {
-        room->autorelease();
-        s->addChild(room);
-    } else {
-        room->release();
-    }
-    return s;
-}
+Scene* BedroomForm::scene() { return sceneWith<BedroomForm>(); }
 
 void BedroomForm::createUI() {
     if (!buildLayout("ui/UI_Module_BedRoom.csb")) return;

@@ -19,17 +19,7 @@ KitchenForm::~KitchenForm() = default;
 
 bool KitchenForm::init() { return RoomForm::init(); }
 
-Scene* KitchenForm::scene() {
-    Scene* s = Scene::create();
-    auto* room = new KitchenForm();
-    if (room->init()) {
-        room->autorelease();
-        s->addChild(room);
-    } else {
-        room->release();
-    }
-    return s;
-}
+Scene* KitchenForm::scene() { return sceneWith<KitchenForm>(); }
 
 void KitchenForm::createUI() {
     if (!buildLayout("ui/UI_Module_Kitchen.csb")) return;

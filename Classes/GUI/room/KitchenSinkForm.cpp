@@ -19,17 +19,7 @@ KitchenSinkForm::~KitchenSinkForm() { NotificationCenter::getInstance().removeOb
 
 bool KitchenSinkForm::init() { return RoomForm::init(); }
 
-Scene* KitchenSinkForm::scene() {
-    Scene* s = Scene::create();
-    auto* room = new KitchenSinkForm();
-    if (room->init()) {
-        room->autorelease();
-        s->addChild(room);
-    } else {
-        room->release();
-    }
-    return s;
-}
+Scene* KitchenSinkForm::scene() { return sceneWith<KitchenSinkForm>(); }
 
 void KitchenSinkForm::createUI() {
     if (!buildLayout("ui/UI_Module_KitchenSink.csb")) return;
