@@ -1,7 +1,7 @@
 #include "GUI/reward/EarnCoinsForm.h"
 
 #include "GUI/AlertDialog.h"
-#include "GUI/reward/RewardWindows2.h"
+#include "GUI/GameScene.h"
 #include "framework/Player.h"
 #include "minigame/MiniGTools.h"
 #include "minigame/MiniGame.h"
@@ -38,7 +38,7 @@ bool RewardForm::init() {
     return true;
 }
 
-void RewardForm::show() { reward2::addPopLayer(this); }
+void RewardForm::show() { GameScene::addPopUpWindow(this); }
 
 void RewardForm::createUI() {
     _root = LayoutReader::createNode("ui/UI_Reward.csb");

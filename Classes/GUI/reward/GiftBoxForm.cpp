@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "GUI/reward/RewardWindows2.h"
+#include "GUI/GameScene.h"
 #include "framework/Player.h"
 
 using namespace engine;
@@ -33,7 +33,7 @@ bool VideoGetGiftForm::init() {
     return true;
 }
 
-void VideoGetGiftForm::show() { reward2::addPopLayer(this); }
+void VideoGetGiftForm::show() { GameScene::addPopUpWindow(this); }
 
 void VideoGetGiftForm::createUI() {
     _root = LayoutReader::createNode("ui/UI_Reward_Video_GetGift.csb");

@@ -2,7 +2,7 @@
 
 #include "GUI/AlertDialog.h"
 #include "GUI/reward/GiftBoxForm.h"
-#include "GUI/reward/RewardWindows2.h"
+#include "GUI/GameScene.h"
 
 using namespace engine;
 using TouchType = ui::Widget::TouchEventType;
@@ -32,7 +32,7 @@ bool VideoRewardForm::init() {
     return true;
 }
 
-void VideoRewardForm::show() { reward2::addPopLayer(this); }
+void VideoRewardForm::show() { GameScene::addPopUpWindow(this); }
 
 void VideoRewardForm::createUI() {
     _root = LayoutReader::createNode("ui/UI_Reward_Video.csb");
