@@ -54,7 +54,8 @@ def home():
 
 
 ROOMS = {  # k: (centre, picture)
-    0: ((320, 650), "imgs/hall/room_0.png"),
+    # Right of the middle: the hint arrow over the living room's mark passes left of its name.
+    0: ((410, 650), "imgs/hall/room_0.png"),
     1: ((170, 505), "imgs/hall/room_1.png"),
     2: ((470, 505), "imgs/hall/room_2.png"),
     3: ((170, 365), "imgs/hall/room_3.png"),
@@ -63,6 +64,7 @@ ROOMS = {  # k: (centre, picture)
     6: ((470, 225), "imgs/hall/room_6.png"),
 }
 ROOM_W, ROOM_H = 280, 120
+SUN_X = 455
 STUDY_W = 300
 
 
@@ -75,13 +77,15 @@ def hall():
         if k:
             marks.append(img("Img_NewTask_%d" % k, "imgs/hall/new_task.png", (c[0] + w / 2 - 30, c[1] + ROOM_H / 2 - 10),
                              visible=False, z=5))
-        panels.append(panel("Panel_Module_%d" % k, (c[0] - w / 2, c[1] - ROOM_H / 2), (w, ROOM_H), tag=k, touch=True))
+        # Anchored at the middle: the panel's world point is the card's centre.
+        panels.append(panel("Panel_Module_%d" % k, c, (w, ROOM_H), anchor=[0.5, 0.5], tag=k, touch=True))
     root = node("Node", "Root", size=[640, 960], children=[
         img("Img_Bg", "imgs/hall/hall_bg.png", (320, 480)),
         panel("Panel_Bg", (0, 0), (640, 960), children=[
-            img("Img_Sun", "imgs/hall/sun.png", (250, 895), children=[
+            # Between the menu's calendar and coin board, clear of the unfolded menu's buttons.
+            img("Img_Sun", "imgs/hall/sun.png", (SUN_X, 895), scale=0.75, children=[
                 img("Img_Sun_Eye", "imgs/hall/sun_eye.png", (40, 46), visible=False)]),
-            img("Img_Moon", "imgs/hall/moon.png", (250, 895), visible=False, opacity=0),
+            img("Img_Moon", "imgs/hall/moon.png", (SUN_X, 895), scale=0.75, visible=False, opacity=0),
         ]),
         panel("Panel_Room", (0, 0), (640, 960), children=[
             img("Img_Wall", "imgs/hall/house_wall.png", (320, 440)),
@@ -89,15 +93,16 @@ def hall():
             img("Img_Night", "imgs/hall/night.png", (320, 480), opacity=0, z=20),
             panel("Panel_Touch", (0, 0), (640, 960), z=30, children=panels),
         ]),
-        img("Img_House", "imgs/hall/house_roof.png", (320, 770)),
+        # Narrowed to leave the unfolded menu's column (the sound and photo buttons) free on the left.
+        img("Img_House", "imgs/hall/house_roof.png", (375, 770), scale=[0.82, 1]),
     ])
     tracks = {
         "Img_Night": {"opacity": [key(0, 0), key(119, 0), key(120, 150), key(239, 150),
                                   key(240, 0, "sineIn"), key(299, 150), key(300, 150, "sineOut"), key(359, 0)]},
-        "Img_Sun": {"position": [key(0, [250, 895], "sineInOut"), key(60, [250, 905], "sineInOut"), key(119, [250, 895]),
-                                 key(120, [250, 840]), key(239, [250, 840]),
-                                 key(240, [250, 895], "sineIn"), key(299, [250, 840]),
-                                 key(300, [250, 840], "sineOut"), key(359, [250, 895])],
+        "Img_Sun": {"position": [key(0, [SUN_X, 895], "sineInOut"), key(60, [SUN_X, 905], "sineInOut"),
+                                 key(119, [SUN_X, 895]), key(120, [SUN_X, 840]), key(239, [SUN_X, 840]),
+                                 key(240, [SUN_X, 895], "sineIn"), key(299, [SUN_X, 840]),
+                                 key(300, [SUN_X, 840], "sineOut"), key(359, [SUN_X, 895])],
                     "visible": [key(0, True), key(120, False), key(240, True), key(299, False), key(300, True)]},
         "Img_Moon": {"opacity": [key(0, 0), key(120, 255), key(239, 255), key(240, 0, "sineIn"), key(299, 255),
                                  key(300, 255, "sineOut"), key(359, 0)],
@@ -132,9 +137,9 @@ def navmenu():
         img("Img_AdPos2", "imgs/menu/ad_pos.png", (360, 5), visible=False),
         img("Img_VideoAd", "imgs/menu/btn_video.png", (575, 75), touch=True),
         img("Img_VideoReward", "imgs/menu/btn_video_reward.png", (465, 75), touch=True),
-        img("Img_Calendar", "imgs/menu/calendar.png", (430, 895), children=[
+        img("Img_Calendar", "imgs/menu/calendar.png", (376, 895), scale=0.75, children=[
             text("Txt_Day", "1", (55, 42), 44, (200, 40, 40))]),
-        img("Img_Gold", "imgs/menu/gold.png", (555, 900), touch=True, children=[
+        img("Img_Gold", "imgs/menu/gold.png", (562, 900), touch=True, children=[
             node("TextBMFont", "Fnt_Gold", (95, 30), text="0", file="fonts/gold.fnt", color=[150, 80, 0])]),
     ])
     tracks = {"Img_Calendar": {"rotation": [key(0, 0, "sineInOut"), key(30, -6, "sineInOut"), key(60, 6, "sineInOut"),
@@ -156,9 +161,11 @@ def guide():
         ("Node_Guide_Indicator.csb", "imgs/guide/indicator.png",
          {"Img_Hand": {"position": [key(0, [0, 60], "sineInOut"), key(30, [0, 90], "sineInOut"), key(60, [0, 60])]}}),
     ):
-        children = [img("Img_Hand", pic, (20, -30) if "Click" in name else ((0, 60) if "Indicator" in name else (20, -30)))]
+        # The hints lie over what they point at.
+        children = [img("Img_Hand", pic, (20, -30) if "Click" in name else ((0, 60) if "Indicator" in name else (20, -30)),
+                        overlaps="*")]
         if "Click" in name:
-            children.insert(0, img("Img_Ring", "imgs/guide/ring.png", (0, 0), opacity=0))
+            children.insert(0, img("Img_Ring", "imgs/guide/ring.png", (0, 0), opacity=0, overlaps="*"))
         last = 60 if "Indicator" in name else 40
         write(name, node("Node", "Root", children=children),
               {"fps": 60, "duration": last, "animations": [{"name": "aniGuide", "start": 0, "end": last}],
@@ -167,7 +174,8 @@ def guide():
 
 def dialog():
     root = node("Node", "Root", size=[640, 960], children=[
-        panel("Panel_Dialog", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=90, children=[
+        # Covers the screen: the story takes every tap.
+        panel("Panel_Dialog", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=90, overlaps="*", children=[
             img("Img_Role_1", "imgs/dialog/role_mum.png", (130, 330), visible=False),
             img("Img_Role_2", "imgs/dialog/role_girl.png", (510, 330), visible=False),
             img("Img_Bubble", "imgs/dialog/bubble.png", (320, 130), children=[
@@ -194,7 +202,8 @@ def messagebox():
         img("Panel_Rate_Start", "imgs/msgbox/stars.png", (260, 150), visible=False),
     ])
     root = node("Node", "Root", size=[640, 960], children=[
-        panel("Panel_Game", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=120, children=[
+        # Covers the screen: nothing under the dialog takes a tap.
+        panel("Panel_Game", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=120, overlaps="*", children=[
             img("Img_Dialog", "imgs/msgbox/dialog_bg.png", (320, 480), children=[dialog_panel, video_panel]),
         ]),
     ])
