@@ -10,7 +10,12 @@
 #include "GUI/UIDialogForm.h"
 #include "GUI/WindowMakers.h"
 #include "GUI/WindowTable.h"
+#include "Entity/ItemList.h"
+#include "GUI/room/KitchenForm.h"
 #include "GUI/room/RoomForm.h"
+#include "GUI/room/StudyRoomForm.h"
+#include "GUI/room/ToiletForm.h"
+#include "GUI/room/ToyRepairForm.h"
 #include "GUI/HomeForm.h"
 #include "GUI/Item/ItemWidget.h"
 #include "engine/image.h"
@@ -264,6 +269,17 @@ protected:
         }
     }
 
+    // The room window a room laid over itself (a sub-room), or null.
+    static RoomForm* subRoomOf(Node* room) {
+        for (Node* c : room->getChildren())
+            if (auto* r = dynamic_cast<RoomForm*>(c)) return r;
+        return nullptr;
+    }
+    void stepTo(RoomForm* r, int step) {
+        while (r->getStepIndex() + 1 < step && !r->getResultLayer()) StepWalker::finishAndGoOn(r);
+        driver.advance(1.2);
+    }
+
     static constexpr int kThumbW = 160, kThumbH = 240;
     std::string sheetName = "screens";
     std::vector<std::pair<std::string, std::vector<uint8_t>>> thumbs;
@@ -320,5 +336,89 @@ TEST_F(ScreenLayoutTest, EveryRoomStepByStep) {
             walkSteps(r, name);
         else
             look(name);
+    }
+}
+
+TEST_F(ScreenLayoutTest, SubRoomsStepByStep) {
+    sheetName = "screens_sub_rooms";
+    startGame();
+    driver.advance(1.0);
+    // The toilet's three.
+    for (const char* place : {"Img_Sink", "Img_Toilet", "Img_Bathtub"}) {
+        SCOPED_TRACE(place);
+        open(WINDOW_ID_TOILET);
+        driver.advance(1.0);
+        ASSERT_TRUE(driver.tap(place)) << driver.lastError();
+        driver.advance(1.0);
+        RoomForm* sub = subRoomOf(room());
+        ASSERT_NE(sub, nullptr);
+        walkSteps(sub, std::string("toilet ") + place);
+        gameScene()->showWinForm(WINDOW_ID_HALL);
+        driver.advance(0.5);
+    }
+    // The kitchen's sink from its dishes.
+    open(WINDOW_ID_KITCHEN);
+    stepTo(room(), 4);
+    ASSERT_TRUE(driver.tap("Img_Disk_Dirty")) << driver.lastError();
+    driver.advance(1.0);
+    walkSteps(subRoomOf(room()), "kitchen sink");
+    gameScene()->showWinForm(WINDOW_ID_HALL);
+    driver.advance(0.5);
+    // A balcony flower pot.
+    open(WINDOW_ID_BALCONY);
+    stepTo(room(), 2);
+    ASSERT_TRUE(driver.tap("Panel_Pot_1")) << driver.lastError();
+    driver.advance(1.0);
+    walkSteps(subRoomOf(room()), "flower pot");
+}
+
+TEST_F(ScreenLayoutTest, StudyRoomAndTheToyRepair) {
+    sheetName = "screens_study_room";
+    for (int id : {1, 2, 3}) {
+        const Toy* toy = ItemList::getInstance()->getToyByID(id);
+        ASSERT_NE(toy, nullptr);
+        for (int j = 0; j < toy->Chips; ++j)
+            KeyValueStore::getInstance().setBoolForKey(StudyRoomForm::partFlagKey(toy, j), true);
+    }
+    startGame();
+    driver.advance(1.0);
+    for (int id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        open(WINDOW_ID_STUDY_ROOM);
+        driver.advance(2.0);
+        look("study room");
+        auto* study = dynamic_cast<StudyRoomForm*>(gameScene()->getCurrentWindow());
+        ASSERT_NE(study, nullptr);
+        ui::Widget* shelf = nullptr;
+        for (ui::Widget* w : study->getToyWidgets())
+            if (w->getTag() == id) shelf = w;
+        ASSERT_NE(shelf, nullptr);
+        ASSERT_TRUE(driver.tap(shelf));
+        driver.advance(2.5);
+        look("toy repair " + std::to_string(id));
+        gameScene()->showWinForm(WINDOW_ID_HALL);
+        driver.advance(0.5);
+    }
+}
+
+TEST_F(ScreenLayoutTest, MiniGames) {
+    sheetName = "screens_mini_games";
+    for (int game = 1; game <= 3; ++game) {
+        SCOPED_TRACE(game);
+        Director::getInstance().reset();
+        Director::getInstance().runWithScene(HomeForm::scene());
+        driver.advance(2.5);
+        ASSERT_TRUE(driver.tap("Img_MiniGame"));
+        driver.advance(3.5);
+        if (game == 1) look("mini-game list");
+        ASSERT_TRUE(driver.tap("Item_" + std::to_string(game))) << driver.lastError();
+        driver.advance(0.5);
+        look("mini game " + std::to_string(game) + " preview");
+        ASSERT_TRUE(driver.tap("Button_Start")) << driver.lastError();
+        driver.advance(6.0);
+        look("mini game " + std::to_string(game));
+        driver.back();
+        driver.advance(1.0);
+        look("mini game " + std::to_string(game) + " paused");
     }
 }
