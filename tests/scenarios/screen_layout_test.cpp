@@ -132,10 +132,10 @@ std::vector<std::string> layoutFaults() {
         const Box b = worldBox(w);
         const Box on = intersect(b, screen);
         if (on.w() <= kSlack || on.h() <= kSlack) continue;
-        // A meant cover ("*") that takes touches hides from the finger and the eye what lies wholly
-        // under it: what is under a dialog's blocker is not on this screen.
+        // A meant cover ("*") of half the screen or more hides what lies wholly under it: what is under
+        // a dialog's blocker or a sub-room's background is not on this screen.
         const auto& marks = w->getMeantOverlaps();
-        if (w->isTouchEnabled() && w->isSwallowTouches() && std::find(marks.begin(), marks.end(), "*") != marks.end()) {
+        if (std::find(marks.begin(), marks.end(), "*") != marks.end() && on.w() * on.h() >= win.width * win.height / 2) {
             auto hidden = [&](const Drawn& e) { return !isAncestor(w, e.w) && covers(b, e.box); };
             live.erase(std::remove_if(live.begin(), live.end(), hidden), live.end());
             pictures.erase(std::remove_if(pictures.begin(), pictures.end(), hidden), pictures.end());

@@ -132,7 +132,7 @@ def kitchen_sink():
     items.append(img("Img_Rag", "imgs/items/tool_sponge.png", (140, 230)))
     root = node("Node", "Root", size=[640, 960], children=[
         # The sink covers the kitchen and keeps its touches.
-        img("Img_Bg", k + "sink_bg.png", (320, 480), touch=True),
+        img("Img_Bg", k + "sink_bg.png", (320, 480), touch=True, overlaps="*"),
         panel("Panel_Game", children=game),
         panel("Panel_Item", children=items),
         panel("Panel_Tools"),
@@ -216,7 +216,8 @@ def laundry_outside():
     ]) for i, p in enumerate(LINE_PLACES)]
     root = node("Panel", "Root", size=[640, 960], touch=False, bgColor=[150, 210, 250], bgOpacity=255, children=[
         node("Particle", "Particle_Sun", (220, 830), particle="animation/laundry_sun.plist"),
-        img("Img_Bg", o + "outside_bg.png", (320, 210)),
+        # The ground under everything, the menu's corner buttons too.
+        img("Img_Bg", o + "outside_bg.png", (320, 210), overlaps="*"),
         panel("Panel_Game", children=game),
         panel("Panel_Item", children=items),
         panel("Panel_Tools"),

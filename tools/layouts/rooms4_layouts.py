@@ -34,9 +34,10 @@ def write_layout(name, root):
         f.write("\n")
 
 
-def room(bg, game, items, tools, dot1, dot2):
+def room(bg, game, items, tools, dot1, dot2, covers=False):
+    # A sub-room's background covers the toilet under it.
     return node("Node", "Root", size=[640, 960], children=[
-        img("Img_Bg", bg, (320, 480)),
+        img("Img_Bg", bg, (320, 480), **({"overlaps": "*"} if covers else {})),
         panel("Panel_Game", game),
         panel("Panel_Item", items),
         panel("Panel_Tools", tools),
@@ -59,7 +60,7 @@ def water_panel(file, points):
 
 def toilet():
     game = [
-        img("Img_Light", "imgs/toilet/light.png", (320, 790)),
+        img("Img_Light", "imgs/toilet/light.png", (320, 765)),  # under the menu's calendar
         img("Img_Sink", "imgs/toilet/hub_sink.png", (130, 560), children=[
             img("Img_Dirty", "imgs/toilet/hub_dirty_sink.png", (100, 150))]),
         img("Img_Toilet", "imgs/toilet/hub_toilet.png", (500, 560), children=[
@@ -79,7 +80,7 @@ def sink():
     places = [("Img_Sink_Cup", "cup.png", (130, 690)), ("Img_Sink_ToothBrush", "wujian_yashuan_03.png", (230, 710)),
               ("Img_FaceCleaner", "wujian_ximiannai_01.png", (420, 705)), ("Img_Soap", "wujian_xiangzao_01.png", (520, 675))]
     game = [
-        img("Img_Mirror", s + "mirror.png", (320, 800)),
+        img("Img_Mirror", s + "mirror.png", (320, 752), scale=0.8),  # under the menu's calendar
         img("Img_Shelf", s + "shelf.png", (320, 635)),
     ]
     game += [img(n, s + f, p, visible=False, tag=1) for n, f, p in places]
@@ -100,7 +101,7 @@ def sink():
         img("Img_Soap", s + "wujian_xiangzao_01.png", (480, 230)),
     ]
     tools = [rag((740, 300)), img("Img_Tools_Brush", "imgs/items/tool_brush.png", (740, 300))]
-    write_layout("UI_Module_ToiletSink.csb", room(s + "sink_bg.png", game, items, tools, (740, 300), (560, 240)))
+    write_layout("UI_Module_ToiletSink.csb", room(s + "sink_bg.png", game, items, tools, (740, 300), (560, 240), covers=True))
 
 
 # ------------------------------------------------------------------------------------------------
@@ -124,7 +125,7 @@ def toilet_bowl():
     ]))
     tools = [img("Img_Tools_Watering", "imgs/items/tool_watering.png", (740, 300)), rag((740, 300)),
              img("Img_Tools_Brush", "imgs/items/tool_brush.png", (740, 300))]
-    write_layout("UI_Module_ToiletToilet.csb", room(t + "toilet_bg.png", game, items, tools, (740, 260), (550, 250)))
+    write_layout("UI_Module_ToiletToilet.csb", room(t + "toilet_bg.png", game, items, tools, (740, 260), (550, 250), covers=True))
 
 
 # ------------------------------------------------------------------------------------------------
@@ -152,7 +153,7 @@ def bathtub():
     items = [img("Img_Toy_1", b + "piqiu.png", (150, 200)), img("Img_Toy_2", b + "yazi.png", (420, 200), rotation=20)]
     tools = [img("Img_Tools_Watering", "imgs/items/tool_watering.png", (740, 300)), rag((740, 300)),
              img("Img_Tools_Brush", "imgs/items/tool_brush.png", (740, 300))]
-    write_layout("UI_Module_ToiletBathtub.csb", room(b + "bathtub_bg.png", game, items, tools, (740, 300), (560, 240)))
+    write_layout("UI_Module_ToiletBathtub.csb", room(b + "bathtub_bg.png", game, items, tools, (740, 300), (560, 240), covers=True))
 
 
 toilet()

@@ -58,7 +58,8 @@ def study_room():
     tools = [img("Img_Exit", "imgs/study/btn_exit.png", (75, 900)),
              img("Img_MiniGame", "imgs/study/btn_minigame.png", (200, 130)),
              img("Img_Video", "imgs/study/btn_video.png", (440, 190)),  # clear of the menu's video buttons
-             img("Img_ET", "imgs/study/et_friend.png", (560, 860))]
+             # Left of the calendar: the menu's coin board comes back at the top right after a repair.
+             img("Img_ET", "imgs/study/et_friend.png", (230, 880))]
     write("ui/UI_Module_StudyRoom.csb", {"version": 1, "root": {
         "type": "Node", "name": "Root", "size": [640, 960], "children": [
             img("Img_Bg", "imgs/study/study_bg.png", (320, 480)),
@@ -78,8 +79,12 @@ def exclamation():
                                       {"f": 30, "v": [0, 8], "ease": "sineInOut"}, {"f": 60, "v": [0, 0]}]}}}})
 
 
+TRAY_X = 281
+
+
 def repair_window():
-    tray = img("Img_Tray", "imgs/toyrepair/tray.png", (320, 110), children=[
+    # Narrowed and left of the middle: its right end stays clear of the menu's video button.
+    tray = img("Img_Tray", "imgs/toyrepair/tray.png", (TRAY_X, 110), scale=0.86, children=[
         img("Img_Neelde", "imgs/toyrepair/needle.png", (120, 85), children=[
             img("Img_Neelde_Block", "imgs/toyrepair/needle_tip.png", (20, 138)),
             img("Img_Neelde_Animation", "imgs/toyrepair/needle_hand.png", (20, 60), visible=False)]),
@@ -88,11 +93,12 @@ def repair_window():
         img("Img_Chips_Dot1", "imgs/toyrepair/dot.png", (120, 85)),
         img("Img_Chips_Dot2", "imgs/toyrepair/dot.png", (280, 85)),
         img("Img_Chips_Dot3", "imgs/toyrepair/dot.png", (440, 85))])
-    tools = [tray, img("Img_Tray_Dot1", "imgs/toyrepair/dot.png", (320, 110)),
-             img("Img_Tray_Dot2", "imgs/toyrepair/dot.png", (320, -120))]
+    tools = [tray, img("Img_Tray_Dot1", "imgs/toyrepair/dot.png", (TRAY_X, 110)),
+             img("Img_Tray_Dot2", "imgs/toyrepair/dot.png", (TRAY_X, -120))]
     write("ui/UI_Module_StudyRoom_Toy.csb", {"version": 1, "root": {
         "type": "Node", "name": "Root", "size": [640, 960], "children": [
-            panel("Panel_Game", [], touch=True, bgColor=[0, 0, 0], bgOpacity=150),
+            # Covers the study room: nothing under the repair takes a tap.
+            panel("Panel_Game", [], touch=True, bgColor=[0, 0, 0], bgOpacity=150, overlaps="*"),
             panel("Panel_Item", []), panel("Panel_Tools", tools),
             {"type": "Button", "name": "Btn_Close", "file": "imgs/toyrepair/btn_close.png", "pos": [580, 900]}]}})
 
