@@ -10,6 +10,7 @@
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/UIGuideForm.h"
 #include "GUI/room/ToiletForm.h"
+#include "framework/Player.h"
 #include "engine/testing/driver.h"
 #include "support/engine_fixture.h"
 
@@ -67,6 +68,69 @@ protected:
     std::function<void(engine::Ref*)> finishPreviewNow;
     std::vector<int> lotteryModules;
     std::function<void(engine::Ref*)> closeLottery;
+};
+
+// A sub-room of the toilet opened from its hot spot, with helpers for its tools and targets.
+class ToiletSubRoomTest : public ToiletTest {
+protected:
+    template <class T>
+    T* openSub(const char* spot) {
+        enterToilet();
+        T* sub = open<T>(spot);
+        room = sub;
+        return sub;
+    }
+    engine::ui::Widget* game(const std::string& name) const { return under(room, "Panel_Game", name); }
+    engine::ui::Widget* item(const std::string& name) const { return under(room, "Panel_Item", name); }
+    engine::ui::Widget* dot2() const { return under(room, "Panel_Location", "Img_Dot_2"); }
+    // The current tool arrives 1.0 s after its step starts and rests on Img_Dot_2; `elapsed` of
+    // those seconds have passed.
+    engine::Vec2 waitForTool(double elapsed) {
+        ItemWidget* tool = room->getCurrentTool();
+        EXPECT_NE(tool, nullptr);
+        if (!tool) return engine::Vec2();
+        driver.advance(0.95 - elapsed);
+        EXPECT_FALSE(tool->isEnabled()) << "the tool is still on its way";
+        driver.advance(0.1);
+        EXPECT_TRUE(tool->isEnabled());
+        EXPECT_EQ(tool->_itemImage->getPosition(), dot2()->getPosition());
+        return worldOf(tool->_itemImage);
+    }
+    // Rubs each target `moves` times from the tool's rest, waiting for it to fly home between rubs.
+    void rubEach(const std::vector<engine::ui::Widget*>& targets, int moves, const engine::Vec2& rest) {
+        for (engine::ui::Widget* t : targets) {
+            rub(rest, worldOf(t), moves);
+            driver.advance(0.7);
+        }
+    }
+    std::vector<engine::ui::Widget*> named(const std::string& stem, int count, const std::string& panel = "Panel_Game") const {
+        std::vector<engine::ui::Widget*> out;
+        for (int n = 1; n <= count; ++n) out.push_back(under(room, panel, stem + std::to_string(n)));
+        return out;
+    }
+    // Every report the hub got shows as its hot spot's touch; true when the spot is finished.
+    bool spotFinished(const char* spot) const { return !hotSpot(spot)->isTouchEnabled(); }
+    // Waits out the done voice's second and checks the report reaches the hub then, not before.
+    void expectDoneReport(const char* spot) {
+        EXPECT_EQ(narratorCount(), 1u) << "the step-finished voice";
+        driver.advance(0.95);
+        EXPECT_EQ(toilet->getSubForm(), room) << "the report comes 1 s after the end";
+        driver.advance(0.1);
+        EXPECT_EQ(toilet->getSubForm(), nullptr);
+        EXPECT_TRUE(spotFinished(spot));
+        driver.frames(1);
+        EXPECT_EQ(gs->getCurrentSubFormID(), 0);
+        // Only the kitchen sink and the flower pots mark the sub-module finished.
+        EXPECT_FALSE(Player::getInstance()->_isCurrentSubModuleFinished);
+    }
+    bool indicatorAtOneOf(const std::vector<engine::ui::Widget*>& ws) const {
+        if (!indicatorShown()) return false;
+        for (engine::ui::Widget* w : ws)
+            if (guide()->getIndicator()->getPosition() == worldOf(w)) return true;
+        return false;
+    }
+
+    RoomForm* room = nullptr;
 };
 
 }  // namespace toilet_tests
