@@ -5,7 +5,7 @@
 
 #include "GUI/HomeForm.h"
 #include "GUI/LoadingForm.h"
-#include "support/game_fixture.h"
+#include "window_fixture.h"
 
 using namespace engine;
 

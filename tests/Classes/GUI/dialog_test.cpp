@@ -2,7 +2,7 @@
 #include "Entity/ItemList.h"
 #include "Entity/MessageList.h"
 #include "GUI/UIDialogForm.h"
-#include "support/game_fixture.h"
+#include "window_fixture.h"
 
 using namespace engine;
 

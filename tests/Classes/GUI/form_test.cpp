@@ -3,7 +3,7 @@
 #include "GUI/Item/ItemFactory.h"
 #include "GUI/Item/ItemWidget.h"
 #include "framework/KivUtils.h"
-#include "support/game_fixture.h"
+#include "window_fixture.h"
 
 using namespace engine;
 

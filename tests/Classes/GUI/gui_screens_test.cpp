@@ -1,7 +1,7 @@
 // Pictures of the title, the hall by day and by night, the unfolded menu and a message dialog,
 // written to the build folder's test_outputs for a person to look at.
 #include "GUI/HomeForm.h"
-#include "support/game_fixture.h"
+#include "window_fixture.h"
 
 using namespace engine;
 

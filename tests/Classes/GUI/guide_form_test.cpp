@@ -1,5 +1,5 @@
 // The guide overlay's hints: click hand, indicator and track hand.
-#include "support/game_fixture.h"
+#include "window_fixture.h"
 
 using namespace engine;
 

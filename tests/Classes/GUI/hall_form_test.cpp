@@ -6,7 +6,7 @@
 #include "Entity/ItemList.h"
 #include "GUI/UIDialogForm.h"
 #include "framework/KivUtils.h"
-#include "support/game_fixture.h"
+#include "window_fixture.h"
 
 using namespace engine;
 

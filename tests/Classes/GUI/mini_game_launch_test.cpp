@@ -5,7 +5,7 @@
 #include "GUI/WindowMakers.h"
 #include "engine/animation.h"
 #include "minigame/MiniGame.h"
-#include "support/game_fixture.h"
+#include "window_fixture.h"
 
 using namespace engine;
 

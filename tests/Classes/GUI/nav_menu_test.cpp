@@ -1,6 +1,6 @@
 // The navigation menu: day and coin texts, the fold-out hall menu, the calendar, the coin board,
 // the offer panel and the video buttons.
-#include "support/game_fixture.h"
+#include "window_fixture.h"
 
 using namespace engine;
 

@@ -6,7 +6,7 @@
 #include "GUI/LoadingForm.h"
 #include "GUI/UIDialogForm.h"
 #include "GUI/WindowMakers.h"
-#include "support/game_fixture.h"
+#include "window_fixture.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 // up, with the kinds and tags they rely on.
 #include <rapidjson/document.h>
 
-#include "support/game_fixture.h"
+#include "window_fixture.h"
 
 using namespace engine;
 

@@ -1,14 +1,11 @@
 #include "minigame_fixture.h"
 
-#include "support/json_fixture.h"
-
 using namespace engine;
 
 namespace minigame_tests {
 
 void MiniGameTest::SetUp() {
-    EngineTest::SetUp();
-    game_tests::useShippedResources();
+    GameTest::SetUp();
     SpriteFrameCache::getInstance().removeSpriteFrames();
     ArmatureDataManager::getInstance().removeAll();
     AnimationCache::getInstance().removeAll();
@@ -35,8 +32,7 @@ void MiniGameTest::TearDown() {
     t->hideBannerAdHook = nullptr;
     t->isRejectPopAndNativeHook = nullptr;
     t->isShowRandomPopAvailableHook = nullptr;
-    t->resultCallback = nullptr;
-    EngineTest::TearDown();
+    GameTest::TearDown();
 }
 
 void MiniGameTest::fillHooks() {

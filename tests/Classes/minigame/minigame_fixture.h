@@ -1,4 +1,4 @@
-// A launcher scene with the mini games pushed over it, the services' hooks recorded, and helpers to
+// The game fixture with a launcher scene and the mini games pushed over it, the services' hooks recorded, and helpers to
 // find the running mini-game layer.
 #pragma once
 #include <gtest/gtest.h>
@@ -12,11 +12,11 @@
 #include "minigame/MiniBaseLayer.h"
 #include "minigame/MiniGTools.h"
 #include "minigame/MiniGame.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace minigame_tests {
 
-class MiniGameTest : public testing_support::EngineTest {
+class MiniGameTest : public GameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -45,7 +45,6 @@ protected:
     engine::RecordingAudioBackend& audio() const { return *engine::AudioEngine::getInstance().recording(); }
     size_t effectCount(const std::string& file) const;
 
-    engine::testing::Driver driver;
     engine::Scene* launcher = nullptr;
     std::vector<int> results;
     std::map<std::string, int> hookCalls;

@@ -14,11 +14,8 @@ namespace item_tests {
 
 
 void ItemRoomTest::SetUp() {
-    EngineTest::SetUp();
+    GameTest::SetUp();
     auto& files = engine::FileUtils::getInstance();
-    files.setResourceRoot(DUSTERKIN_RES_DIR);
-    files.setSearchPaths({""});
-    files.addSearchPath("res", true);
     files.addSearchPath("tests/Classes/GUI/Item/data", true);
     // Stand-in sound files, so that the recording audio backend sees what the items play.
     _sounds = testing_support::makeTempDir("dk-item-sounds");
@@ -28,17 +25,11 @@ void ItemRoomTest::SetUp() {
         std::ofstream(_sounds + "/" + s->soundFile()) << "ogg";
     }
     files.addSearchPath(_sounds, true);
-    engine::RecordingAudioBackend::install();
 
     scene = startScene();
     room = engine::LayoutReader::createNode("ui/UI_Test_ItemRoom.csb");
     scene->addChild(room);
     frames(1);
-}
-
-void ItemRoomTest::TearDown() {
-    EngineTest::TearDown();
-    engine::AudioEngine::getInstance().reset();
 }
 
 Widget* ItemRoomTest::widget(const std::string& name) const {
@@ -64,15 +55,6 @@ void ItemRoomTest::record(ItemWidget* item) {
     item->_hitBeganCallback = [this](ItemWidget*) { events.push_back("hitBegan"); };
     item->_hitEndCallback = [this](ItemWidget*) { events.push_back("hitEnd"); };
     item->_clickCallback = [this](ItemWidget*) { events.push_back("click"); };
-}
-
-Vec2 ItemRoomTest::worldOf(const engine::Node* node) {
-    return node->getParent()->convertToWorldSpace(node->getPosition());
-}
-
-std::vector<std::string> ItemRoomTest::effectsPlayed() const {
-    auto* rec = engine::AudioEngine::getInstance().recording();
-    return rec ? rec->effectsPlayed() : std::vector<std::string>{};
 }
 
 std::vector<std::string> ItemRoomTest::eventsWithoutMoves() const {

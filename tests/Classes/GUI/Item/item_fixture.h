@@ -1,4 +1,4 @@
-// A small room for item tests: targets above, tools on a shelf below, driven by the headless
+// The game fixture with a small room for item tests: targets above, tools on a shelf below, driven by the headless
 // driver. Every callback of an item writes a line to `events`.
 #pragma once
 #include <string>
@@ -6,30 +6,23 @@
 
 #include "GUI/Item/ItemFactory.h"
 #include "GUI/Item/ItemWidget.h"
-#include "engine/testing/driver.h"
 #include "engine/ui.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace item_tests {
 
-class ItemRoomTest : public testing_support::EngineTest {
+class ItemRoomTest : public GameTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     engine::ui::Widget* widget(const std::string& name) const;
     // Makes the item over the named image and records its callbacks.
     ItemWidget* makeItem(const std::string& image, int itemId, EGameItemType type = GAME_ITEM_NORMAL,
                          const std::string& normal = "", const std::string& touch = "");
     void record(ItemWidget* item);
-    // World point of a widget's anchor.
-    static engine::Vec2 worldOf(const engine::Node* node);
-    // Sound files the recording audio backend was asked to play as effects, in order.
-    std::vector<std::string> effectsPlayed() const;
     // Events without the drag moves.
     std::vector<std::string> eventsWithoutMoves() const;
 
-    engine::testing::Driver driver;
     engine::Scene* scene = nullptr;
     engine::Node* room = nullptr;
     std::vector<std::string> events;

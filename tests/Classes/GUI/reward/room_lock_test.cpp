@@ -27,12 +27,6 @@ protected:
     BuySuccessForm* popup() const {
         return dynamic_cast<BuySuccessForm*>(UIManager::getInstance()->findForm(WINDOW_ID_BUY_SUCCESS));
     }
-    std::vector<AlertDialog*> dialogs() const {
-        std::vector<AlertDialog*> out;
-        for (Node* c : Director::getInstance().getRunningScene()->getChildren())
-            if (auto* d = dynamic_cast<AlertDialog*>(c)) out.push_back(d);
-        return out;
-    }
     // Taps the lock and waits for the unlock window's buttons.
     UnlockItemForm* openUnlock() {
         EXPECT_TRUE(driver.tap(inLock("Img_Lock"))) << driver.lastError();
@@ -82,7 +76,7 @@ TEST_F(LockTest, CoinUnlockAtTheExactPriceAndThePopupTapRemovesTheLock) {
     EXPECT_EQ(posts("ENotify_UnlockItem"), 0);
     driver.tap(Vec2(320, 200));
     ASSERT_EQ(posts("ENotify_UnlockItem"), 1);
-    EXPECT_EQ(postsOf("ENotify_UnlockItem")[0].second, WINDOW_ID_KITCHEN);
+    EXPECT_EQ(postValues["ENotify_UnlockItem"][0], WINDOW_ID_KITCHEN);
     EXPECT_EQ(lock(), nullptr);
     driver.frames(1);
     EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_LOCK_MODULE), nullptr);

@@ -1,94 +1,24 @@
 #include "stand_in_rooms_fixture.h"
 
-#include "Entity/SoundList.h"
-#include "GUI/GameScene.h"
-#include "GUI/HallForm.h"
 #include "GUI/WindowMakers.h"
 #include "GUI/WindowTable.h"
-#include "framework/Player.h"
 
-using namespace engine;
+namespace {
+bool isRoom(int id) { return id % 10 == 0 && id >= 20 && id <= 80; }
+}  // namespace
 
 void StandInRoomsTest::SetUp() {
-    EngineTest::SetUp();
-    FileUtils::getInstance().addSearchPath("res", true);
-    host = &TestHost::install();
-    HallForm::_status = 0;
-    HallForm::_taskCount = 0;
-    SoundManage::getInstance()->setSoundOn(true);
-    AudioEngine::getInstance().reset();
+    GameTest::SetUp();
     // Stand-ins for the rooms; the celebration and the room lock come from the window table.
-    WindowTable::restoreDefaults();
-    WindowMakers::hasForm = [](int id) {
-        return (id % 10 == 0 && id >= 20 && id <= 80) || id == WINDOW_ID_CELEBRATE || id == WINDOW_ID_LOCK_MODULE;
-    };
+    useWindowTable();
+    WindowMakers::hasForm = [](int id) { return isRoom(id) || id == WINDOW_ID_CELEBRATE || id == WINDOW_ID_LOCK_MODULE; };
     WindowMakers::makeForm = [this](int id, int arg) -> Form* {
         if (id == WINDOW_ID_CELEBRATE || id == WINDOW_ID_LOCK_MODULE) return WindowTable::make(id, arg);
-        if (!(id % 10 == 0 && id >= 20 && id <= 80)) return nullptr;
+        if (!isRoom(id)) return nullptr;
         roomsMade.push_back(id);
         auto* f = new StandInRoom(static_cast<WINDOW_ID>(id));
         f->init();
         f->autorelease();
         return f;
     };
-}
-
-void StandInRoomsTest::TearDown() {
-    NotificationCenter::getInstance().removeAllObservers(this);
-    Director::getInstance().reset();
-    WindowMakers::makeForm = nullptr;
-    WindowMakers::hasForm = nullptr;
-    WindowMakers::makeDailyTaskBoard = nullptr;
-    WindowMakers::makeGotItemPopup = nullptr;
-    EngineTest::TearDown();
-}
-
-void StandInRoomsTest::startGame() {
-    Director::getInstance().runWithScene(GameScene::scene());
-    driver.frames(1);
-}
-
-bool StandInRoomsTest::shown(const std::string& path) const {
-    Node* n = driver.find(path);
-    if (!n || !n->isRunning()) return false;
-    for (Node* p = n; p; p = p->getParent())
-        if (!p->isVisible()) return false;
-    return true;
-}
-
-int StandInRoomsTest::coins() const { return Player::getInstance()->getCoins(); }
-
-void StandInRoomsTest::setCoins(int value) { SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, value); }
-
-int StandInRoomsTest::saved(SAVE_ID id) const { return SaveManage::getInstance()->getIntSave(id, 0); }
-
-void StandInRoomsTest::adsOn(bool on) {
-    KeyValueStore::getInstance().setBoolForKey(kSaveKeyIsShowAd, on);
-    KeyValueStore::getInstance().flush();
-}
-
-std::vector<double> StandInRoomsTest::playTimes(int soundId) const {
-    std::vector<double> out;
-    const Sound* s = SoundList::getInstance()->getSoundByID(soundId);
-    RecordingAudioBackend* rec = AudioEngine::getInstance().recording();
-    if (!s || !rec) return out;
-    const std::string file = s->soundFile();
-    for (const auto& c : rec->calls())
-        if (c.op == "playEffect" && c.file == file) out.push_back(c.time);
-    return out;
-}
-
-int StandInRoomsTest::played(int soundId) const { return static_cast<int>(playTimes(soundId).size()); }
-
-void StandInRoomsTest::countPosts(const std::string& name) {
-    _posts[name];
-    NotificationCenter::getInstance().addObserver(this, name, [this, name](Ref* o) {
-        auto* boxed = dynamic_cast<Integer*>(o);
-        _posts[name].push_back({Clock::now(), boxed ? boxed->getValue() : -1});
-    });
-}
-
-int StandInRoomsTest::posts(const std::string& name) const {
-    auto it = _posts.find(name);
-    return it == _posts.end() ? 0 : static_cast<int>(it->second.size());
 }

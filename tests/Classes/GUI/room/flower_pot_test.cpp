@@ -88,7 +88,7 @@ TEST_F(FlowerPotTest, PotFourIsDugSownWateredAndReportsGrown) {
     EXPECT_FALSE(guide()->getTrackHand()->isVisible()) << "the pick-up cancels the hint";
     driver.advance(game_room_tests::kTriggerTime + 0.05);
     driver.tap(soil());
-    EXPECT_LT(advanceUntil([&] { return shovel->_isDone; }), game_room_tests::kTapToHit + game_room_tests::kHitTime + 0.05);
+    EXPECT_LT(waitUntil([&] { return shovel->_isDone; }), game_room_tests::kTapToHit + game_room_tests::kHitTime + 0.05);
     ASSERT_TRUE(shovel->_isDone);
     EXPECT_TRUE(inFlower("Panel_Item", "Img_Soil")->isVisible());
     driver.advance(0.45);
@@ -109,7 +109,7 @@ TEST_F(FlowerPotTest, PotFourIsDugSownWateredAndReportsGrown) {
     driver.tap(pot());
     Widget* collision = inFlower("Panel_Item", "Panel_Item_Collision");
     bool shownBeforeHit = false;
-    advanceUntil([&] {
+    waitUntil([&] {
         shownBeforeHit = shownBeforeHit || (seed->isVisible() && collision->getTag() > 0);
         return collision->getTag() == 0;
     });
@@ -140,7 +140,7 @@ TEST_F(FlowerPotTest, PotFourIsDugSownWateredAndReportsGrown) {
     for (int i = 0; i < 3; ++i) waterOnce();
     ItemWidget* can = flower->getCurrentTool();
     driver.stroke(circle(Vec2(320, 500), 90), 0.4);
-    advanceUntil([&] { return can->_isDone; });
+    waitUntil([&] { return can->_isDone; });
     ASSERT_TRUE(can->_isDone);
     EXPECT_EQ(inFlower("Panel_Item", "Panel_Item_Collision")->getTag(), 0);
     // The result 2 s after the last hit's end, the report 1 s after that.
@@ -179,7 +179,7 @@ TEST_F(FlowerPotTest, EachWateringGrowsAStageHalfASecondAfterItsHitWithItsSound)
         const int before = collision->getTag();
         const size_t soundsBefore = countEffect(st.sound);
         driver.stroke(circle(Vec2(320, 500), 90), 0.4);
-        advanceUntil([&] { return collision->getTag() < before; });
+        waitUntil([&] { return collision->getTag() < before; });
         ASSERT_EQ(collision->getTag(), st.left) << "one hit per stroke";
         const std::string previous = grown->getCurrentAnimationName(0);
         driver.advance(0.45);

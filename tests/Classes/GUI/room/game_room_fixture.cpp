@@ -19,22 +19,11 @@ namespace game_room_tests {
 void GameRoomTest::SetUp() {
     RoomTest::SetUp();
     WindowTable::install();
-    RoomHooks::makePreview = [this](int windowId, std::function<void(engine::Ref*)> onDone) -> engine::Node* {
-        previewWindows.push_back(windowId);
-        endPreview = [onDone] { onDone(nullptr); };
-        auto* n = engine::Node::create();
-        n->setName("Test_Preview");
-        return n;
-    };
+    recordPreview();
     gs = GameScene::scene();
     ASSERT_NE(gs, nullptr);
     engine::Director::getInstance().runWithScene(gs);
     driver.frames(2);
-}
-
-void GameRoomTest::TearDown() {
-    endPreview = nullptr;
-    RoomTest::TearDown();
 }
 
 Form* GameRoomTest::openRoom(int windowId) {
@@ -63,17 +52,12 @@ Widget* GameRoomTest::under(engine::Node* root, const std::string& panel, const 
     return p ? Form::getChildWidgetByName(p, name) : nullptr;
 }
 
-std::vector<std::string> GameRoomTest::calls() const {
-    auto* rec = engine::AudioEngine::getInstance().recording();
-    return rec ? rec->callStrings() : std::vector<std::string>{};
-}
-
 Vec2 GameRoomTest::restPoint() const {
     Widget* dot = under(room, "Panel_Location", "Img_Dot_2");
     return dot ? worldOf(dot) : Vec2();
 }
 
-double GameRoomTest::advanceUntil(const std::function<bool()>& done, double limit) {
+double GameRoomTest::waitUntil(const std::function<bool()>& done, double limit) {
     const double step = 1.0 / 60.0;
     double waited = 0;
     while (!done() && waited < limit) {
@@ -138,7 +122,7 @@ void GameRoomTest::growFlower(BalconyFlowerForm* flower) {
     for (int i = 0; i < 4; ++i) waterOnce();
     // The result 2 s after the last hit's end, the report 1 s later: the balcony removes the window.
     RefPtr<BalconyFlowerForm> keep(flower);
-    advanceUntil([&] { return flower->getParent() == nullptr; }, 4.0);
+    waitUntil([&] { return flower->getParent() == nullptr; }, 4.0);
     ASSERT_EQ(flower->getParent(), nullptr) << "reported and removed";
 }
 

@@ -1,5 +1,5 @@
-// The bedroom and the balcony played headless inside the game scene, with the room preview and the
-// lottery replaced by recorders (or, where a test asks, the real windows).
+// The bedroom and the balcony played headless inside a running game scene with every real window,
+// the room preview and the lottery replaced by recorders (or, where a test asks, the real windows).
 #pragma once
 #include <functional>
 #include <string>
@@ -16,7 +16,6 @@ namespace game_room_tests {
 class GameRoomTest : public room_tests::RoomTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Switches the game scene to the room and waits out the 3 s loading screen.
     Form* openRoom(int windowId);
@@ -28,12 +27,11 @@ protected:
     engine::ui::Widget* game(const std::string& name) const { return under(room, "Panel_Game", name); }
     engine::ui::Widget* tools(const std::string& name) const { return under(room, "Panel_Tools", name); }
     UIGuideForm* guide() const { return gs->getGuideForm(); }
-    std::vector<std::string> calls() const;
     // Where the tools and the can rest while in use.
     engine::Vec2 restPoint() const;
 
     // Steps frame by frame until `done` holds (at most `limit` seconds); the seconds it took.
-    double advanceUntil(const std::function<bool()>& done, double limit = 5.0);
+    double waitUntil(const std::function<bool()>& done, double limit = 5.0);
     // Drags a put-back item onto its place and lets it land.
     void place(engine::ui::Widget* picture, engine::ui::Widget* target, double after = 0.0);
     // Rubs the current tool over the target `moves` times from its rest point.
@@ -47,10 +45,12 @@ protected:
     void waterOnce();
     static std::vector<engine::Vec2> circle(engine::Vec2 centre, float radius);
 
-    GameScene* gs = nullptr;
+    // Ends the last preview built.
+    void endPreview() {
+        if (previewDone) previewDone(nullptr);
+    }
+
     Form* room = nullptr;
-    std::vector<int> previewWindows;
-    std::function<void()> endPreview;  // ends the last preview built
 };
 
 // Frames of the shipped gesture tool animations at 60 per second.

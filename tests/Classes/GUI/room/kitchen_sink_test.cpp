@@ -76,13 +76,13 @@ TEST_F(SinkTest, TheTapTurnsTheWaterOnAndItsTimerRestartsTheLoopEverySixTenths) 
     ASSERT_EQ(waterStarts(), 1u);
     EXPECT_TRUE(isLoopRunning("water_running"));
     SoundManage::getInstance()->playSound(606, false, false);
-    auto calls = audioCalls();
-    const size_t before = calls.size();
+    auto audio = calls();
+    const size_t before = audio.size();
     driver.advance(0.6);
     EXPECT_EQ(waterStarts(), 2u);
-    calls = audioCalls();
-    ASSERT_GT(calls.size(), before);
-    EXPECT_NE(std::find(calls.begin() + before, calls.end(), "stopAllEffects()"), calls.end());
+    audio = calls();
+    ASSERT_GT(audio.size(), before);
+    EXPECT_NE(std::find(audio.begin() + before, audio.end(), "stopAllEffects()"), audio.end());
     EXPECT_TRUE(isLoopRunning("water_running"));
     // Hints come and go; the water timer stays.
     driver.advance(2.4);
@@ -172,7 +172,7 @@ TEST_F(SinkTest, TheTapOffStopsTheWaterAndTheKitchenHearsTrueOneSecondLater) {
     driver.advance(0.1);
     EXPECT_EQ(reports, std::vector<bool>{true});
     EXPECT_EQ(waterStarts(), starts);
-    const auto played = audioCalls();
+    const auto played = calls();
     EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const std::string& s) {
         return s.find("sounds/voice/") != std::string::npos;
     })) << "a step-finished voice";

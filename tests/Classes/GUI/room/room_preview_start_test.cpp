@@ -24,7 +24,7 @@ TEST_F(RoomPreviewTest, StepOneBeginsOnlyWhenTheRealPreviewIsOver) {
         engine::Node* close = driver.find("Img_Close");
         ASSERT_NE(close, nullptr);
         ASSERT_TRUE(driver.tap(close));
-        const double waited = advanceUntil([&] { return !form->getStepItems().empty(); }, 10.0);
+        const double waited = waitUntil([&] { return !form->getStepItems().empty(); }, 10.0);
         EXPECT_NEAR(waited, ScenePreviewForm::kWalkTime + ScenePreviewForm::kActTime, 0.1);
         EXPECT_EQ(form->getStepIndex(), 0);
         driver.advance(0.2);

@@ -1,6 +1,6 @@
-// The toilet played headless in the running game scene: window 30 after its loading screen, its
-// room preview and lottery replaced by recorders (unless a test keeps the real ones), and helpers
-// that touch, drag and rub the sub-rooms' widgets by name.
+// The toilet played headless in the running game scene with every real window: window 30 after its
+// loading screen, its room preview and lottery replaced by recorders (unless a test keeps the real
+// lottery), and helpers that touch, drag and rub the sub-rooms' widgets by name.
 #pragma once
 #include <functional>
 #include <string>
@@ -11,15 +11,13 @@
 #include "GUI/UIGuideForm.h"
 #include "GUI/room/ToiletForm.h"
 #include "framework/Player.h"
-#include "engine/testing/driver.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace toilet_tests {
 
-class ToiletTest : public testing_support::EngineTest {
+class ToiletTest : public GameTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Switches the game scene to the toilet and waits out the 3 s loading screen; with
     // `finishPreview` the recorded preview reports at once.
@@ -37,9 +35,6 @@ protected:
         return dynamic_cast<T*>(toilet->getSubForm());
     }
 
-    static engine::Vec2 worldOf(const engine::Node* node);
-    // Presses at `from`, rubs `moves` times around `over` (10 units to either side), releases there.
-    void rub(const engine::Vec2& from, const engine::Vec2& over, int moves);
     // Presses at `from` and moves along `path` with a frame after each move, without releasing.
     void pressAndMove(const engine::Vec2& from, const std::vector<engine::Vec2>& path);
     // A zigzag over the rectangle (world space), rows `step` apart, one move every `step` units.
@@ -47,8 +42,6 @@ protected:
     // Drags a placing item from its picture onto its target and waits out the follow-up.
     void place(engine::ui::Widget* item, engine::ui::Widget* target);
 
-    std::vector<std::string> calls() const;
-    size_t countEffect(const std::string& fileFragment) const;
     // Whether the effect was played looped.
     bool playedLooped(const std::string& fileFragment) const;
     // Whether the effect's last play was followed by a stop of it or of every effect.
@@ -58,16 +51,8 @@ protected:
     bool clickShown() const { return guide()->getClickHand()->isVisible(); }
     bool indicatorShown() const { return guide()->getIndicator()->isVisible(); }
 
-    engine::testing::Driver driver;
-    GameScene* gs = nullptr;
     ToiletForm* toilet = nullptr;
     bool keepRealLottery = false;
-    decltype(RoomHooks::makeLottery) savedLottery;
-    decltype(RoomHooks::makePreview) savedPreview;
-    std::vector<int> previewWindows;
-    std::function<void(engine::Ref*)> finishPreviewNow;
-    std::vector<int> lotteryModules;
-    std::function<void(engine::Ref*)> closeLottery;
 };
 
 // A sub-room of the toilet opened from its hot spot, with helpers for its tools and targets.

@@ -75,7 +75,7 @@ TEST_F(ToiletHubTest, BuildsTheBathroomAndPointsAtAHotSpotAfterThePreview) {
     EXPECT_GT(light->getOpacity(), 245) << "and back in";
     EXPECT_FALSE(clickShown()) << "no hint while the preview shows";
 
-    finishPreviewNow(nullptr);
+    previewDone(nullptr);
     driver.advance(1.45);
     EXPECT_FALSE(clickShown());
     driver.advance(0.1);

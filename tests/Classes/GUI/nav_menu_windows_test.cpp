@@ -1,4 +1,4 @@
-// The navigation menu opens these windows through the game's window makers.
+// The navigation menu opens the earn-coins, photo and got-item windows through the game's window makers.
 #include "GUI/WindowMakers.h"
 #include "GUI/WindowTable.h"
 #include "GUI/NavMenuForm.h"
@@ -7,17 +7,20 @@
 #include "minigame/MiniGTools.h"
 #include "GUI/reward/PhotoForm.h"
 #include "engine/render_texture.h"
-#include "reward_window_fixture.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 
-namespace reward_window_tests {
 namespace {
 
-class MenuEntryTest : public RewardWindowTest {
+// The reward windows from the window table, a recorded got-item pop-up.
+class MenuEntryTest : public GameTest {
 protected:
-    NavMenuForm* menu() const {
-        return dynamic_cast<NavMenuForm*>(UIManager::getInstance()->findForm(WINDOW_ID_NAV_MENU));
+    void SetUp() override {
+        GameTest::SetUp();
+        provideTableWindows({WINDOW_ID_REWARD, WINDOW_ID_PHOTO, WINDOW_ID_PAY_CHECK, WINDOW_ID_VIDEO_REWARD,
+                             WINDOW_ID_VIDEO_GET_GIFT});
+        recordGotItemPopups();
     }
     template <class T>
     T* registered(WINDOW_ID id) const {
@@ -90,4 +93,3 @@ TEST_F(MenuEntryTest, AWonMiniGameEndsInTheRealPopupWhoseTapRefreshesTheCoinsAnd
 }
 
 }  // namespace
-}  // namespace reward_window_tests
