@@ -17,6 +17,14 @@
 #include "GUI/room/ToiletForm.h"
 #include "GUI/room/ToyRepairForm.h"
 #include "GUI/HomeForm.h"
+#include "GUI/reward/DailyTaskBoard.h"
+#include "GUI/reward/EarnCoinsForm.h"
+#include "GUI/reward/GiftBoxForm.h"
+#include "GUI/reward/GotItemPopup.h"
+#include "GUI/reward/GrownUpsGate.h"
+#include "GUI/reward/PhotoForm.h"
+#include "GUI/reward/RoomPreviewForm.h"
+#include "GUI/reward/VideoGiftForm.h"
 #include "GUI/Item/ItemWidget.h"
 #include "engine/image.h"
 #include "engine/renderer.h"
@@ -421,4 +429,85 @@ TEST_F(ScreenLayoutTest, MiniGames) {
         driver.advance(1.0);
         look("mini game " + std::to_string(game) + " paused");
     }
+}
+
+TEST_F(ScreenLayoutTest, RewardWindowsTheNightAndTheCelebration) {
+    sheetName = "screens_rewards";
+    startGame();
+    driver.advance(1.0);
+    // The lottery over a finished room.
+    open(WINDOW_ID_PARLOUR);
+    RoomForm* parlour = room();
+    ASSERT_NE(parlour, nullptr);
+    RefPtr<RoomForm> keep(parlour);
+    while (!parlour->getResultLayer()) StepWalker::finishAndGoOn(parlour);
+    driver.advance(2.0);
+    look("lottery");
+    driver.tap(Vec2(320, 480));
+    driver.advance(4.5);
+    look("lottery prizes");
+
+    gameScene()->setPlayingModuleID(1);
+    gameScene()->showWinForm(WINDOW_ID_CELEBRATE);
+    driver.advance(1.0);
+    look("celebration");
+
+    gameScene()->showWinForm(WINDOW_ID_HALL);
+    driver.advance(0.5);
+    DailyTaskForm* board = DailyTaskForm::create(nullptr, Vec2(560, 880));
+    gameScene()->addPopLayer(board, 10);
+    driver.advance(1.5);
+    look("task board");
+    board->removeFromParent();
+    BuySuccessForm* popup = BuySuccessForm::create("imgs/common/ui_reward_1.png", ui::TextureResType::LOCAL, 1.0f, nullptr, 10);
+    popup->show();
+    driver.advance(0.5);
+    look("got-item pop-up");
+    popup->removeFromParent();
+
+    const std::pair<const char*, std::function<Node*()>> windows[] = {
+        {"earn coins", [] { return RewardForm::create(); }},
+        {"video gift offer", [] { return VideoRewardForm::create(); }},
+        {"gift boxes", [] { return VideoGetGiftForm::create(); }},
+        {"grown-ups gate", [] { return PayCheckForm::create(nullptr); }},
+        {"photo",
+         [] {
+             PhotoForm* p = PhotoForm::create();
+             p->setCapturedWindowID(WINDOW_ID_HALL);
+             return p;
+         }},
+        {"room preview", [] { return ScenePreviewForm::create(40, nullptr); }},
+    };
+    for (const auto& [name, make] : windows) {
+        SCOPED_TRACE(name);
+        Node* w = make();
+        ASSERT_NE(w, nullptr);
+        gameScene()->addPopLayer(w, 10);
+        driver.advance(3.5);
+        look(name);
+        w->removeFromParent();
+        driver.frames(1);
+    }
+
+    // A locked room and its unlock window.
+    const Module* bedroom = ItemList::getInstance()->getModuleByWindowID(WINDOW_ID_BEDROOM);
+    ASSERT_NE(bedroom, nullptr);
+    KeyValueStore::getInstance().setBoolForKey(bedroom->Key, false);
+    open(WINDOW_ID_BEDROOM);
+    driver.advance(1.0);
+    Form* lock = gameScene()->getLockForm();
+    ASSERT_NE(lock, nullptr);
+    look("room lock");
+    ASSERT_TRUE(driver.tap(Form::getChildWidgetByName(lock, "Img_Lock"))) << driver.lastError();
+    driver.advance(1.0);
+    look("unlock window");
+
+    // The hall by night, in a game of its own.
+    Director::getInstance().reset();
+    startGame();
+    driver.advance(0.5);
+    HallForm::_status = 1;
+    hall()->playSceneAnimation(2);
+    driver.advance(1.05);
+    look("hall at night");
 }
