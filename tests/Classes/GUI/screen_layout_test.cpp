@@ -27,6 +27,7 @@
 #include "GUI/reward/VideoGiftForm.h"
 #include "GUI/Item/ItemWidget.h"
 #include "engine/image.h"
+#include "engine/label.h"
 #include "engine/renderer.h"
 #include "window_fixture.h"
 
@@ -106,6 +107,17 @@ const Node* windowOf(const Node* n) {
     return nullptr;
 }
 
+// What a text of a fixed box needs: its height wrapped at the box's width, and the widest word.
+Size neededSize(const ui::Text* t, float width) {
+    Label* wrapped = Label::createWithTTF(t->getString(), t->getFontName(), t->getFontSize(), Size(width, 0));
+    Size need(0, wrapped ? wrapped->getContentSize().height : 0);
+    std::istringstream words(t->getString());
+    for (std::string word; words >> word;)
+        if (Label* one = Label::createWithTTF(word, t->getFontName(), t->getFontSize()))
+            need.width = std::max(need.width, one->getContentSize().width);
+    return need;
+}
+
 struct Drawn {
     ui::Widget* w;
     Box box;
@@ -153,11 +165,26 @@ std::vector<std::string> layoutFaults() {
         const bool picture = dynamic_cast<ui::ImageView*>(w) || dynamic_cast<ui::Button*>(w) ||
                              dynamic_cast<ui::Text*>(w) || dynamic_cast<ui::TextBMFont*>(w);
         if (picture && on.w() * on.h() < win.width * win.height / 2) pictures.push_back({w, b});
-        // Texts: a fixed box holds its text.
+        // Texts: a text whose middle is on its picture or button (a label, not a caption beside it)
+        // stays on it; a fixed box holds its text.
         if (auto* t = dynamic_cast<ui::Text*>(w)) {
-            if (t->getString().empty() || t->isIgnoreContentAdaptWithSize()) continue;
-            const Size text = t->getVirtualRendererSize();
+            if (t->getString().empty()) continue;
+            const Node* holder = t->getParent();
+            if (t->isIgnoreContentAdaptWithSize() && (dynamic_cast<const ui::ImageView*>(holder) || dynamic_cast<const ui::Button*>(holder))) {
+                const Box on = worldBox(holder);
+                const float mx = (b.x0 + b.x1) / 2, my = (b.y0 + b.y1) / 2;
+                const bool onIt = mx > on.x0 && mx < on.x1 && my > on.y0 && my < on.y1;
+                if (onIt && !covers(on, b)) {
+                    char buf[200];
+                    std::snprintf(buf, sizeof buf, "text %s (\"%s\") runs off its %s", label(t).c_str(), t->getString().c_str(),
+                                  holder->getName().c_str());
+                    faults.push_back(buf);
+                }
+                continue;
+            }
+            if (t->isIgnoreContentAdaptWithSize()) continue;
             const Size& box = t->getContentSize();
+            const Size text = neededSize(t, box.width);
             if (text.width > box.width + kSlack || text.height > box.height + kSlack) {
                 char buf[200];
                 std::snprintf(buf, sizeof buf, "text %s (\"%s\") needs %.0fx%.0f in a %.0fx%.0f box", label(t).c_str(),
@@ -510,4 +537,64 @@ TEST_F(ScreenLayoutTest, RewardWindowsTheNightAndTheCelebration) {
     hall()->playSceneAnimation(2);
     driver.advance(1.05);
     look("hall at night");
+}
+
+// The check itself, on a scene of plain widgets.
+TEST_F(ScreenLayoutTest, TheCheckFindsUnmarkedOverlapsAndTextsTooBigForTheirBox) {
+    auto button = [](const char* name, Vec2 pos) {
+        auto* b = ui::Button::create();
+        b->setName(name);
+        b->ignoreContentAdaptWithSize(false);
+        b->setContentSize(Size(100, 100));
+        b->setPosition(pos);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene*)> build;
+        size_t faults;
+    } cases[] = {
+        {"apart", [&](Scene* s) { s->addChild(button("A", Vec2(100, 100))); s->addChild(button("B", Vec2(300, 100))); }, 0},
+        {"edges touching", [&](Scene* s) { s->addChild(button("A", Vec2(100, 100))); s->addChild(button("B", Vec2(199, 100))); }, 0},
+        {"overlapping", [&](Scene* s) { s->addChild(button("A", Vec2(100, 100))); s->addChild(button("B", Vec2(150, 100))); }, 1},
+        {"marked by name",
+         [&](Scene* s) {
+             auto* a = button("A", Vec2(100, 100));
+             a->setMeantOverlaps({"B"});
+             s->addChild(a);
+             s->addChild(button("B", Vec2(150, 100)));
+         },
+         0},
+        {"one hidden", [&](Scene* s) { s->addChild(button("A", Vec2(100, 100))); auto* b = button("B", Vec2(150, 100)); b->setVisible(false); s->addChild(b); }, 0},
+        {"parent and child", [&](Scene* s) { auto* a = button("A", Vec2(100, 100)); a->addChild(button("B", Vec2(50, 50))); s->addChild(a); }, 0},
+        {"under a cover",
+         [&](Scene* s) {
+             s->addChild(button("A", Vec2(100, 100)));
+             s->addChild(button("B", Vec2(150, 100)));
+             auto* cover = ui::Layout::create();
+             cover->setContentSize(Size(640, 960));
+             cover->setTouchEnabled(true);
+             cover->setMeantOverlaps({"*"});
+             s->addChild(cover);
+             s->addChild(button("Yes", Vec2(320, 480)));
+         },
+         0},
+        {"a long text in a small box",
+         [&](Scene* s) {
+             auto* t = ui::Text::create("a text far too long for its box", "fonts/ARLRDBD.TTF", 30);
+             t->setTextAreaSize(Size(80, 40));
+             t->setPosition(Vec2(320, 480));
+             s->addChild(t);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Director::getInstance().reset();
+        Scene* scene = Scene::create();
+        Director::getInstance().runWithScene(scene);
+        driver.frames(1);
+        c.build(scene);
+        EXPECT_EQ(layoutFaults().size(), c.faults) << ::testing::PrintToString(layoutFaults());
+    }
 }
