@@ -165,7 +165,11 @@ TEST_F(PhotoTest, EmailAfterALibrarySaveSavesANewPictureAndKeepsTheSavedFlag) {
     EXPECT_EQ(argsOf("sendEmail"), std::vector<std::string>{mail});
     EXPECT_FALSE(photo->isEmailFlag());
     EXPECT_TRUE(photo->isSavedFlag());
-    EXPECT_EQ(host->calls().back().method, "sendEmail") << "the e-mail follows the library hand-over";
+    std::vector<std::string> order;
+    for (const auto& c : host->calls())
+        if (c.method == "flushCameraEnviroment" || c.method == "sendEmail") order.push_back(c.method);
+    EXPECT_EQ(order.back(), "sendEmail") << "the e-mail follows the library hand-over";
+    EXPECT_EQ(order[order.size() - 2], "flushCameraEnviroment");
 }
 
 TEST_F(PhotoTest, ASecondRequestWhileSavingIsDroppedWithoutASound) {
