@@ -59,13 +59,7 @@ private:
 }  // namespace
 
 RewardForm* RewardForm::create() {
-    auto* f = new RewardForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<RewardForm>();
 }
 
 RewardForm::RewardForm() : Form(WINDOW_ID_REWARD) { addVideoListener(); }

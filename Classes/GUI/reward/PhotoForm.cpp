@@ -24,13 +24,7 @@ bool hasJpegExtension(const std::string& path) {
 }  // namespace
 
 PhotoForm* PhotoForm::create() {
-    auto* f = new PhotoForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<PhotoForm>();
 }
 
 PhotoForm::PhotoForm() : Form(WINDOW_ID_PHOTO) {}
