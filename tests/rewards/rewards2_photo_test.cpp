@@ -332,6 +332,14 @@ TEST_F(PhotoTest, TheHostsPathMustNameAPictureFileInsideItsWritableFolder) {
         EXPECT_FALSE(photo->isSavedFlag());
         EXPECT_TRUE(photo->getSavePath().empty()) << "the next save can start";
     }
+    // A share whose path is refused shares nothing, and leaves nothing for the next save to share.
+    host->clearCalls();
+    answerPath("../shared.jpg");
+    tapGuarded("Btn_Share");
+    driver.frames(1);
+    EXPECT_EQ(calls("share"), 0u);
+    EXPECT_FALSE(photo->isShareFlag());
+    EXPECT_FALSE(fs::exists(_tmp + "/shared.jpg"));
     // Nothing was written or made outside, and no folder was created.
     EXPECT_FALSE(fs::exists(_tmp + "/x.jpg"));
     EXPECT_TRUE(fs::is_empty(outside));

@@ -140,6 +140,7 @@ void PhotoForm::saveCapturePicture() {
     const std::string path = KivSDK::getInstance()->getCaptureImgPath();
     if (path.empty()) {
         log("PhotoForm: the host gave no picture path; nothing saved");
+        dropRequest();
         return;
     }
     // The host's path must name a picture file in the host's writable folder.
@@ -148,15 +149,18 @@ void PhotoForm::saveCapturePicture() {
     if (full.empty() || !hasJpegExtension(full)) {
         log("PhotoForm: picture path \"%s\" refused (%s); nothing saved", path.c_str(),
             full.empty() ? why.c_str() : "not a .jpg file name");
+        dropRequest();
         return;
     }
     if (full.size() > kMaxPathLength) {
         // A cut path would name another file: nothing is written or handed on.
         log("PhotoForm: picture path of %d characters is too long; nothing saved", (int)full.size());
+        dropRequest();
         return;
     }
     if (!_capture) {
         log("PhotoForm: no picture to save");
+        dropRequest();
         return;
     }
     _savePath = full;
@@ -168,9 +172,16 @@ void PhotoForm::saveCapturePicture() {
                                               });
     if (!written) {
         log("PhotoForm: the picture could not be written to %s", full.c_str());
+        dropRequest();
         _savePath.clear();
         ++_saveSerial;  // its late report is not a finished save
     }
+}
+
+void PhotoForm::dropRequest() {
+    // A save that failed shares or mails nothing, now or with a later save.
+    _isShare = false;
+    _isEmail = false;
 }
 
 void PhotoForm::finishSave(int serial, const std::string& fullPath) {

@@ -44,6 +44,8 @@ private:
     // The closing animation, once.
     void beginClose();
     void finishSave(int serial, const std::string& fullPath);
+    // Forgets the share or e-mail of a save that could not be made.
+    void dropRequest();
 
     int _capturedWindowID = WINDOW_ID_NONE;
     engine::Node* _root = nullptr;
