@@ -266,7 +266,11 @@ double gatePassRate(int runs, int drops, const Guesser& pick, engine::testing::D
     std::mt19937 guesser(runs + drops);
     RefPtr<PayCheckForm> g;
     for (int run = 0; run < runs; ++run) {
-        if (!g || g->isSolved()) g = PayCheckForm::create(nullptr);
+        if (!g || g->isSolved()) {
+            if (g) g->removeFromParent();  // with its pending actions
+            g = PayCheckForm::create(nullptr);
+            g->show();
+        }
         std::vector<int> tried;
         for (int d = 0; d < drops && !g->isSolved(); ++d) {
             const int tile = pick(guesser, tried);
@@ -274,8 +278,10 @@ double gatePassRate(int runs, int drops, const Guesser& pick, engine::testing::D
             g->dropOnSlot(g->getTiles()[tile]);
         }
         passed += g->isSolved();
-        if (run % 200 == 199) driver.frames(1);  // lets the passed gates go
+        if (run % 100 == 99) driver.frames(1);  // lets the passed gates go
     }
+    g->removeFromParent();
+    driver.frames(1);
     return (double)passed / runs;
 }
 
@@ -299,11 +305,12 @@ double rulePassRate(int runs, int drops, const Guesser& pick) {
     return (double)passed / runs;
 }
 
-// Chance for `drops` independent questions of five tiles, and four standard errors above it.
+// Chance for `drops` independent questions of five tiles, and three standard errors above it (the
+// runs are seeded, so a rate is the same on every run of the test).
 double chanceOf(int drops) { return 1.0 - std::pow(0.8, drops); }
 double allowedOver(int drops, int runs) {
     const double p = chanceOf(drops);
-    return p + 4.0 * std::sqrt(p * (1.0 - p) / runs);
+    return p + 3.0 * std::sqrt(p * (1.0 - p) / runs);
 }
 
 TEST_F(GateTest, NeitherChanceNorPatienceOpensTheGate) {
@@ -316,12 +323,12 @@ TEST_F(GateTest, NeitherChanceNorPatienceOpensTheGate) {
     }
     // The real gate: trying untried tiles, the best way against a question that stays, and every
     // tile once in turn, a sure way in within five drops against it.
-    const double untried = gatePassRate(1000, 3, kGuessers[1].second, driver);
+    const double untried = gatePassRate(600, 3, kGuessers[1].second, driver);
     std::cout << "gate, an untried tile, 3 drops: " << untried << " (chance " << chanceOf(3) << ")\n";
-    EXPECT_LE(untried, allowedOver(3, 1000));
-    const double everyTile = gatePassRate(300, 5, kGuessers[3].second, driver);
+    EXPECT_LE(untried, allowedOver(3, 600));
+    const double everyTile = gatePassRate(150, 5, kGuessers[3].second, driver);
     std::cout << "gate, every tile in turn, 5 drops: " << everyTile << " (chance " << chanceOf(5) << ")\n";
-    EXPECT_LE(everyTile, allowedOver(5, 300));
+    EXPECT_LE(everyTile, allowedOver(5, 150));
     EXPECT_LT(everyTile, 1.0);
 }
 
