@@ -418,6 +418,7 @@ TEST_F(ToyRepairTest, ARepairReportRunsTheDaysHintAgain) {
 TEST_F(ToyRepairTest, TheRagIsDoneAtTheFirstCleanReleaseAndTheRepairFinishesOnce) {
     ToyRepairForm* r = open(kCar);
     ASSERT_TRUE(r);
+    RefPtr<ToyRepairForm> keep(r);  // rubbed at after it has gone
     clearSounds();
     rub(r, 350, 610);
     ASSERT_EQ(countSound(29), 1);
