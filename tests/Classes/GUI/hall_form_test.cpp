@@ -239,7 +239,7 @@ protected:
     void tapThroughStory() {
         driver.advance(0.2);
         for (int i = 0; i < 20 && story(); ++i) {
-            driver.tap("Panel_Dialog");
+            EXPECT_TRUE(driver.tap("Panel_Dialog"));
             driver.advance(0.55);
         }
     }
@@ -345,8 +345,8 @@ TEST_F(HallRoomsTest, TapsDuringADayChangeDoNothing) {
     driver.advance(0.55);
     ASSERT_TRUE(hall()->isTransitionRunning());
     AudioEngine::getInstance().recording()->clearCalls();
-    driver.tap("Panel_Module_1");
-    driver.tap("Panel_Module_2");
+    EXPECT_TRUE(driver.tap("Panel_Module_1"));
+    EXPECT_TRUE(driver.tap("Panel_Module_2"));
     EXPECT_EQ(AudioEngine::getInstance().recording()->countOf("playEffect"), 0u);
     EXPECT_TRUE(dialogs().empty());
 }

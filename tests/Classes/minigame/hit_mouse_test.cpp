@@ -36,7 +36,7 @@ protected:
             for (int k = 0; k < 4; ++k) {
                 if (overlaps(m->collisionRect(), game->getStrikeZone(k)) &&
                     m->getPositionX() >= game->getLaneEdge(k) && m->getPositionX() < game->getLaneEdge(k + 1)) {
-                    driver.tap(Vec2(game->getLaneCentre(k), 300));
+                    EXPECT_TRUE(driver.tap(Vec2(game->getLaneCentre(k), 300)));
                     return game->getState() != MiniBaseLayer::STATE_OVER;
                 }
             }
@@ -80,7 +80,7 @@ TEST_F(HitMouse, TapsPickTheLaneByTheBoardsEdges) {
         const bool inside = c.first >= e0 && c.first <= e4;
         if (inside) expectedLane = c.second;
         game->getHammer()->getAnimation()->playWithIndex(1);
-        driver.tap(Vec2(c.first, 300));
+        EXPECT_TRUE(driver.tap(Vec2(c.first, 300)));
         EXPECT_EQ(game->getHammerLane(), expectedLane);
         EXPECT_EQ(game->getHammer()->getAnimation()->getCurrentMovementIndex(), inside ? 0 : 1)
             << "a tap off the board brings no strike";
@@ -164,11 +164,11 @@ TEST_F(HitMouse, AStrikeInTheZonePaysStarsAndMissesSoundPerRunningMouse) {
     int lane = 0;
     while (m->getPositionX() >= game->getLaneEdge(lane + 1)) ++lane;
     const int other = (lane + 2) % 4;
-    driver.tap(Vec2(game->getLaneCentre(other), 100));
+    EXPECT_TRUE(driver.tap(Vec2(game->getLaneCentre(other), 100)));
     EXPECT_EQ(effectCount("Minigames/Sound/hit" + std::to_string(other + 1) + ".ogg"), 1u);
     while (!overlaps(m->collisionRect(), game->getStrikeZone(lane))) driver.frames(1);
     RefPtr<Mouse> keep(m);
-    driver.tap(Vec2(game->getLaneCentre(lane), 100));
+    EXPECT_TRUE(driver.tap(Vec2(game->getLaneCentre(lane), 100)));
     EXPECT_EQ(m->getState(), MOUSESTATE_HIT);
     EXPECT_EQ(effectCount("Minigames/Sound/hitmouse.ogg"), 1u);
     EXPECT_EQ(effectCount("Minigames/Sound/coin2.ogg"), 1u);
@@ -367,7 +367,7 @@ TEST_F(HitMouse, OneStrikeHitsEveryMouseInItsZoneAndMissesOncePerOtherRunningMou
         hit->setState(MOUSESTATE_HIT);  // not running: neither struck nor sounded
         probe->addMouse(MOUSE_SLOW, 2, 100);
         audio().clearCalls();
-        driver.tap(Vec2(game->getLaneCentre(1), 300));
+        EXPECT_TRUE(driver.tap(Vec2(game->getLaneCentre(1), 300)));
         EXPECT_EQ(a->getState(), MOUSESTATE_HIT);
         EXPECT_EQ(b->getState(), MOUSESTATE_HIT);
         EXPECT_EQ(effectCount("Minigames/Sound/hitmouse.ogg"), 2u);

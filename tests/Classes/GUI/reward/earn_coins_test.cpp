@@ -133,7 +133,7 @@ TEST_F(EarnCoinsTest, TwoVideoTapsWithinHalfASecondStartOneRequest) {
     host->setAnswer("canPlayVideo", true);
     ASSERT_TRUE(tapButton("Btn_Video"));
     driver.advance(0.1);
-    driver.tap(centre(button("Btn_Video")));
+    EXPECT_TRUE(driver.tap(centre(button("Btn_Video"))));
     driver.advance(0.6);
     EXPECT_EQ(calls("playRewardVideo"), 1u);
 }

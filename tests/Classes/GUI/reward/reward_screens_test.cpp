@@ -32,7 +32,7 @@ TEST_F(RewardScreensTest, LotteryFromTheGirlToThePrizes) {
     driver.advance(2.0);
     shot("lottery_girl");
     ASSERT_TRUE(advanceUntil([&] { return driver.find<ui::Widget>("Panel_Click")->isTouchEnabled(); }, 4.0));
-    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(driver.tap(Vec2(320, 480)));
     driver.advance(1.6);
     shot("lottery_box");
     ASSERT_TRUE(advanceUntil([&] { return l->getPrize() != -1; }, 2.0));
@@ -65,7 +65,7 @@ TEST_F(RewardScreensTest, CelebrationBoardPopupLockAndUnlockWindow) {
     gs->showWinForm(WINDOW_ID_BEDROOM);
     driver.advance(4.0);
     shot("room_lock");
-    driver.tap(Form::getChildWidgetByName(gs->getLockForm(), "Img_Lock"));
+    EXPECT_TRUE(driver.tap(Form::getChildWidgetByName(gs->getLockForm(), "Img_Lock")));
     driver.advance(1.0);
     shot("unlock_window");
 }
@@ -111,7 +111,7 @@ TEST_F(ScreensTest, TheGiftBoxesOpenAndTheGirlWalksIn) {
     auto* gift = VideoGetGiftForm::create();
     gift->show();
     driver.advance(1.0);
-    driver.tap(gift->getBoxes()[1]);
+    EXPECT_TRUE(driver.tap(gift->getBoxes()[1]));
     driver.advance(3.2);
     EXPECT_TRUE(driver.screenshot(picturePath("gift_boxes_open.png")));
 
@@ -119,7 +119,7 @@ TEST_F(ScreensTest, TheGiftBoxesOpenAndTheGirlWalksIn) {
     auto* preview = ScenePreviewForm::create(70, nullptr);
     GameScene::running()->addPopLayer(preview, 10);
     driver.advance(3.5);
-    driver.tap(Form::getChildWidgetByName(preview, "Img_Close"));
+    EXPECT_TRUE(driver.tap(Form::getChildWidgetByName(preview, "Img_Close")));
     driver.advance(1.5);
     EXPECT_TRUE(driver.screenshot(picturePath("room_preview_girl.png")));
 }
