@@ -64,19 +64,33 @@ size_t changedInside(const Picture& a, const Picture& b, const Rect& world) {
 
 ::testing::AssertionResult showsOnScreen(Node* window, const std::vector<std::string>& keys) {
     if (!window) return ::testing::AssertionFailure() << "no window";
-    const std::string why = engine::testing::Driver::whyNotOnScreen(window);
-    if (!why.empty()) return ::testing::AssertionFailure() << "the window is " << why;
-    const Picture shown = draw();
+    std::vector<Node*> nodes;
     for (const std::string& name : keys) {
         Node* key = window->findByName(name);
         if (!key) return ::testing::AssertionFailure() << name << ": not found";
+        nodes.push_back(key);
+    }
+    return showsOnScreen(window, nodes);
+}
+
+::testing::AssertionResult showsOnScreen(Node* window, const std::vector<Node*>& keys) {
+    if (!window) return ::testing::AssertionFailure() << "no window";
+    const std::string why = engine::testing::Driver::whyNotOnScreen(window);
+    if (!why.empty()) return ::testing::AssertionFailure() << "the window is " << why;
+    const Picture shown = draw();
+    for (Node* key : keys) {
+        if (!key) return ::testing::AssertionFailure() << "no key node";
+        const std::string name = key->getName().empty() ? "an unnamed node" : key->getName();
         const std::string off = engine::testing::Driver::whyNotOnScreen(key);
         if (!off.empty()) return ::testing::AssertionFailure() << name << ": " << off;
         key->setVisible(false);
         const Picture without = draw();
         key->setVisible(true);
         const Size& s = key->getContentSize();
-        const Rect bounds = key->convertToWorldSpace(Rect(0, 0, s.width, s.height));
+        Rect bounds = key->convertToWorldSpace(Rect(0, 0, s.width, s.height));
+        // A node that draws around its origin (a skeleton, a particle system) has no content size.
+        if (s.width <= 0 || s.height <= 0) bounds = Rect(0, 0, Director::getInstance().getWinSize().width,
+                                                       Director::getInstance().getWinSize().height);
         if (changedInside(shown, without, bounds) == 0)
             return ::testing::AssertionFailure() << name << ": on screen but not in the picture (covered or empty)";
     }

@@ -18,5 +18,7 @@ namespace testing_support {
 // Each name (found depth first under `window`) is on screen and shows: hiding it changes the
 // picture inside its bounds. A window that is not in the running scene fails.
 ::testing::AssertionResult showsOnScreen(engine::Node* window, const std::vector<std::string>& keys);
+// The same for nodes that have no name (skeletons and the like).
+::testing::AssertionResult showsOnScreen(engine::Node* window, const std::vector<engine::Node*>& keys);
 
 }  // namespace testing_support
