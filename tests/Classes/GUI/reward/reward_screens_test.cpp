@@ -20,17 +20,20 @@ using testing_support::picturePath;
 
 namespace {
 // Writes the picture and checks it shows `window` with its key widgets.
-void shot(engine::testing::Driver& driver, const std::string& name, Node* window, const std::vector<std::string>& keys) {
+void writePicture(engine::testing::Driver& driver, const std::string& name) {
     const std::string path = picturePath(name + ".png");
     EXPECT_TRUE(driver.screenshot(path)) << path;
     EXPECT_TRUE(testing_support::screenIsNotOneColour()) << name;
+}
+void shot(engine::testing::Driver& driver, const std::string& name, Node* window,
+          const std::vector<std::string>& keys) {
+    writePicture(driver, name);
     EXPECT_TRUE(testing_support::showsOnScreen(window, keys)) << name;
 }
 // The same with key nodes that have no name.
-void shotOfNodes(engine::testing::Driver& driver, const std::string& name, Node* window, const std::vector<Node*>& keys) {
-    const std::string path = picturePath(name + ".png");
-    EXPECT_TRUE(driver.screenshot(path)) << path;
-    EXPECT_TRUE(testing_support::screenIsNotOneColour()) << name;
+void shotOfNodes(engine::testing::Driver& driver, const std::string& name, Node* window,
+                 const std::vector<Node*>& keys) {
+    writePicture(driver, name);
     EXPECT_TRUE(testing_support::showsOnScreen(window, keys)) << name;
 }
 }  // namespace
@@ -103,7 +106,8 @@ TEST_F(ScreensTest, EveryWindowDrawsOverTheHall) {
         std::vector<std::string> keys;
     };
     const Shot shots[] = {
-        {"earn_coins", [] { return RewardForm::create(); }, 1.0, {"Txt_Title", "Btn_Minigame", "Btn_Video", "Btn_Close"}},
+        {"earn_coins", [] { return RewardForm::create(); }, 1.0,
+         {"Txt_Title", "Btn_Minigame", "Btn_Video", "Btn_Close"}},
         {"video_offer", [] { return VideoRewardForm::create(); }, 1.0, {"Img_Center", "Btn_Video", "Btn_Close"}},
         {"gift_boxes", [] { return VideoGetGiftForm::create(); }, 1.0, {"Img_Title", "Block_1", "Block_4"}},
         {"gate", [] { return PayCheckForm::create(nullptr); }, 0.5, {"Img_Panel", "Txt_Num1", "Txt_Eq", "Btn_Close"}},
