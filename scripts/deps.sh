@@ -16,5 +16,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update -qq
+  # The JDK's alternatives need this folder, which slim images leave out.
+  [ -d /usr/share/man/man1 ] || $SUDO mkdir -p /usr/share/man/man1
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -8,6 +8,13 @@
 #include "engine/jni_host.h"
 #include "java_host.h"
 
+// Under LeakSanitizer: what the JVM keeps until the process ends is not a leak of ours.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet.so\n";
+}
+#endif
+
 namespace java_test {
 namespace {
 
