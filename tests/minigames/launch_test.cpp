@@ -1,5 +1,5 @@
 // From the title screen into the mini games and back, with the coins of a won game.
-#include "GUI/GameWindows.h"
+#include "GUI/WindowTable.h"
 #include "GUI/HomeForm.h"
 #include "framework/SaveManage.h"
 #include "minigame/MiniFindCatScene.h"
@@ -13,7 +13,7 @@ namespace {
 class MiniLaunch : public MiniGameTest {};
 
 TEST_F(MiniLaunch, AGameWonFromTheTitleScreenPaysThirtyCoinsOnce) {
-    installGameWindows();
+    WindowTable::install();
     Director::getInstance().runWithScene(HomeForm::scene());
     driver.advance(0.5);
     Scene* title = Director::getInstance().getRunningScene();

@@ -4,7 +4,7 @@
 #include "GUI/GameScene.h"
 #include "GUI/HallForm.h"
 #include "GUI/WindowMakers.h"
-#include "GUI/reward/RewardWindows1.h"
+#include "GUI/WindowTable.h"
 #include "framework/Player.h"
 
 using namespace engine;
@@ -17,9 +17,13 @@ void Rewards1Test::SetUp() {
     HallForm::_taskCount = 0;
     SoundManage::getInstance()->setSoundOn(true);
     AudioEngine::getInstance().reset();
-    // Stand-ins for the rooms; the reward makers chain in front of them.
-    WindowMakers::hasForm = [](int id) { return id % 10 == 0 && id >= 20 && id <= 80; };
-    WindowMakers::makeForm = [this](int id, int) -> Form* {
+    // Stand-ins for the rooms; the celebration and the room lock come from the window table.
+    WindowTable::restoreDefaults();
+    WindowMakers::hasForm = [](int id) {
+        return (id % 10 == 0 && id >= 20 && id <= 80) || id == WINDOW_ID_CELEBRATE || id == WINDOW_ID_LOCK_MODULE;
+    };
+    WindowMakers::makeForm = [this](int id, int arg) -> Form* {
+        if (id == WINDOW_ID_CELEBRATE || id == WINDOW_ID_LOCK_MODULE) return WindowTable::make(id, arg);
         if (!(id % 10 == 0 && id >= 20 && id <= 80)) return nullptr;
         roomsMade.push_back(id);
         auto* f = new Rewards1StandIn(static_cast<WINDOW_ID>(id));
@@ -27,9 +31,6 @@ void Rewards1Test::SetUp() {
         f->autorelease();
         return f;
     };
-    WindowMakers::makeDailyTaskBoard = nullptr;
-    WindowMakers::makeGotItemPopup = nullptr;
-    installRewardWindows1();
 }
 
 void Rewards1Test::TearDown() {

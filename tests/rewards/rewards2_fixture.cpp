@@ -3,13 +3,24 @@
 #include "Entity/SoundList.h"
 #include "GUI/HallForm.h"
 #include "GUI/WindowMakers.h"
-#include "GUI/reward/RewardWindows2.h"
+#include "GUI/WindowTable.h"
 #include "framework/Player.h"
 #include "minigame/MiniGTools.h"
 
 using namespace engine;
 
 namespace rewards2_tests {
+
+bool rewardWindowOnly(int id) {
+    switch (id) {
+        case WINDOW_ID_REWARD:
+        case WINDOW_ID_PHOTO:
+        case WINDOW_ID_PAY_CHECK:
+        case WINDOW_ID_VIDEO_REWARD:
+        case WINDOW_ID_VIDEO_GET_GIFT: return true;
+        default: return false;
+    }
+}
 
 void RewardWindowTest::SetUp() {
     EngineTest::SetUp();
@@ -20,9 +31,11 @@ void RewardWindowTest::SetUp() {
     MiniGTools::getInstance()->resultCallback = nullptr;
     SoundManage::getInstance()->setSoundOn(true);
     AudioEngine::getInstance().reset();
-    WindowMakers::makeForm = nullptr;
-    WindowMakers::hasForm = nullptr;
-    installRewardWindows2();
+    // Only the earn-coins, photo, gate, video gift and gift box windows, from the window table.
+    WindowMakers::makeForm = [](int id, int arg) -> Form* {
+        return rewardWindowOnly(id) ? WindowTable::make(id, arg) : nullptr;
+    };
+    WindowMakers::hasForm = [](int id) { return rewardWindowOnly(id); };
     WindowMakers::makeGotItemPopup = [this](const std::string& picture, std::function<void()> onTap, int number) {
         Node* n = Node::create();
         n->setName("GotItemPopup");

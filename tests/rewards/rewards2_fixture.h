@@ -14,6 +14,9 @@
 
 namespace rewards2_tests {
 
+// The windows this fixture's makers build: 17, 18, 19, 82 and 83.
+bool rewardWindowOnly(int id);
+
 class RewardWindowTest : public testing_support::EngineTest {
 protected:
     void SetUp() override;

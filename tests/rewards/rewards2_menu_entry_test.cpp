@@ -1,10 +1,9 @@
 // The navigation menu opens these windows through the game's window makers.
 #include "GUI/WindowMakers.h"
-#include "GUI/reward/RewardWindows2.h"
+#include "GUI/WindowTable.h"
 #include "GUI/NavMenuForm.h"
 #include "GUI/reward/EarnCoinsForm.h"
 #include "GUI/reward/GotItemPopup.h"
-#include "GUI/reward/RewardWindows1.h"
 #include "minigame/MiniGTools.h"
 #include "GUI/reward/PhotoForm.h"
 #include "engine/render_texture.h"
@@ -26,10 +25,8 @@ protected:
     }
 };
 
-TEST_F(MenuEntryTest, TheGameInstallsTheMakersOfTheseWindows) {
-    WindowMakers::makeForm = nullptr;
-    WindowMakers::hasForm = nullptr;
-    installRewardWindows2();
+TEST_F(MenuEntryTest, TheWindowTableMakesTheseWindows) {
+    WindowTable::restoreDefaults();
     for (int id : {WINDOW_ID_REWARD, WINDOW_ID_PHOTO, WINDOW_ID_PAY_CHECK, WINDOW_ID_VIDEO_REWARD,
                    WINDOW_ID_VIDEO_GET_GIFT}) {
         SCOPED_TRACE(id);
@@ -38,7 +35,8 @@ TEST_F(MenuEntryTest, TheGameInstallsTheMakersOfTheseWindows) {
         ASSERT_NE(f.get(), nullptr);
         EXPECT_EQ(f->getWindowID(), id);
     }
-    EXPECT_FALSE(WindowMakers::has(WINDOW_ID_PARLOUR)) << "other ids go to the makers installed before";
+    EXPECT_FALSE(WindowMakers::has(WINDOW_ID_TOY_REPAIR)) << "sub-rooms are made by their rooms";
+    EXPECT_FALSE(WindowMakers::has(WINDOW_ID_GUIDE)) << "ids without a row";
 }
 
 TEST_F(MenuEntryTest, AskingForMoreCoinsOpensTheEarnCoinsWindowOverTheGame) {
@@ -68,10 +66,7 @@ TEST_F(MenuEntryTest, TheCaptureButtonPhotographsTheCurrentWindow) {
 }
 
 TEST_F(MenuEntryTest, AWonMiniGameEndsInTheRealPopupWhoseTapRefreshesTheCoinsAndClosesTheWindow) {
-    WindowMakers::makeForm = nullptr;
-    WindowMakers::hasForm = nullptr;
-    installRewardWindows1();
-    installRewardWindows2();
+    WindowTable::restoreDefaults();
     startGame();
     countPosts("ENotify_Refresh");
     NotificationCenter::getInstance().postNotification("ENotify_ShowShopForm");

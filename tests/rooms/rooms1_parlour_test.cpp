@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "GUI/GameScene.h"
-#include "GUI/GameWindows.h"
+#include "GUI/WindowTable.h"
 #include "GUI/reward/LotteryForm.h"
 #include "GUI/room/ParlourForm.h"
 #include "engine/audio.h"
@@ -22,7 +22,7 @@ class ParlourTest : public rooms1_tests::RoomTest {
 protected:
     void SetUp() override {
         RoomTest::SetUp();
-        installGameWindows();
+        WindowTable::install();
         SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, 7);
         gs = GameScene::scene();
         ASSERT_NE(gs, nullptr);

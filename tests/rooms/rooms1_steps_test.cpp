@@ -2,7 +2,7 @@
 // job, a wipe job, a pick-up job and a watering job, then the end with the lottery.
 #include <gtest/gtest.h>
 
-#include "GUI/GameWindows.h"
+#include "GUI/WindowTable.h"
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/reward/RoomPreviewForm.h"
 #include "framework/Player.h"
@@ -521,7 +521,7 @@ TEST_F(RoomStepsTest, TrashOptionsForAQuickShrinkingThrowWithASlideHint) {
 }
 
 TEST_F(RoomStepsTest, TheRoomPreviewStartsStepOneWhenItIsOver) {
-    installGameWindows();
+    WindowTable::install();
     RoomHooks::makePreview = [](int windowId, std::function<void(engine::Ref*)> onDone) -> engine::Node* {
         return ScenePreviewForm::create(windowId, std::move(onDone));
     };

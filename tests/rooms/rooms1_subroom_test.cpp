@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GUI/GameScene.h"
-#include "GUI/GameWindows.h"
+#include "GUI/WindowTable.h"
 #include "GUI/room/ParlourForm.h"
 #include "rooms1_fixture.h"
 
@@ -33,7 +33,7 @@ class SubRoomTest : public rooms1_tests::RoomTest {
 protected:
     void SetUp() override {
         RoomTest::SetUp();
-        installGameWindows();
+        WindowTable::install();
         gs = GameScene::scene();
         ASSERT_NE(gs, nullptr);
         engine::Director::getInstance().runWithScene(gs);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "GUI/GameWindows.h"
+#include "GUI/WindowTable.h"
 #include "GUI/reward/LotteryForm.h"
 #include "GUI/room/FlowerPotForm.h"
 #include "Entity/ItemList.h"
@@ -18,7 +18,7 @@ namespace rooms2_tests {
 
 void Rooms2Test::SetUp() {
     RoomTest::SetUp();
-    installGameWindows();
+    WindowTable::install();
     RoomHooks::makePreview = [this](int windowId, std::function<void(engine::Ref*)> onDone) -> engine::Node* {
         previewWindows.push_back(windowId);
         endPreview = [onDone] { onDone(nullptr); };

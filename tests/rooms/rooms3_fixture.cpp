@@ -4,7 +4,7 @@
 
 #include "Entity/ItemList.h"
 #include "Entity/Module.h"
-#include "GUI/GameWindows.h"
+#include "GUI/WindowTable.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/files.h"
@@ -23,7 +23,7 @@ void Rooms3Test::SetUp() {
     files.setSearchPaths({""});
     files.addSearchPath("res", true);
     engine::RecordingAudioBackend::install();
-    installGameWindows();
+    WindowTable::install();
     savedLottery = RoomHooks::makeLottery;
     savedPreview = RoomHooks::makePreview;
     Player::getInstance()->_isCurrentSubModuleFinished = false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "GUI/GameWindows.h"
+#include "GUI/WindowTable.h"
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "framework/Permission.h"
@@ -21,7 +21,7 @@ void ToiletTest::SetUp() {
     files.addSearchPath("res", true);
     engine::RecordingAudioBackend::install();
     // The game's own hooks first, kept to give back when the test ends.
-    installGameWindows();
+    WindowTable::install();
     savedLottery = RoomHooks::makeLottery;
     savedPreview = RoomHooks::makePreview;
     Player::getInstance()->_isCurrentSubModuleFinished = false;

@@ -2,7 +2,7 @@
 // leave questions, a room's story and the room, back to the hall and out to the title.
 #include <tuple>
 
-#include "GUI/GameWindows.h"
+#include "GUI/WindowTable.h"
 #include "GUI/LoadingForm.h"
 #include "GUI/UIDialogForm.h"
 #include "GUI/WindowMakers.h"
@@ -16,14 +16,8 @@ class WholeRoadTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        // The windows install once per process; the fixture's tear-down empties the makers again.
-        static const auto makers = [] {
-            installGameWindows();
-            return std::make_tuple(WindowMakers::makeForm, WindowMakers::hasForm, WindowMakers::makeDailyTaskBoard,
-                                   WindowMakers::makeGotItemPopup);
-        }();
-        std::tie(WindowMakers::makeForm, WindowMakers::hasForm, WindowMakers::makeDailyTaskBoard,
-                 WindowMakers::makeGotItemPopup) = makers;
+        // The real windows from the table over the fixture's stand-ins; its tear-down empties the makers.
+        WindowTable::restoreDefaults();
     }
     int current() const { return gameScene() ? gameScene()->getCurrentForm() : -1; }
     AlertDialog* onlyDialog() {
