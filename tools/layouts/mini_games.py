@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the mini games' layouts, armatures and particle files into res/Minigames/.
-Run from the repository root."""
+"""Writes the mini games' layouts, armatures and particle files into res/Minigames/. Their pictures,
+and the sprite sheets the armatures name, come from art/minigames.art."""
 import os
 
-from layoutlib import H, W, btn, img, node, panel, root_node, time_key, write_json, write_layout
+from layoutlib import H, W, btn, img, node, panel, root_node, setup, time_key, write_json, write_layout
 
 
 def atlas(name, pos, text, white=True, scale=4, **kw):
@@ -219,7 +219,12 @@ def particles():
         "texture": "Minigames/Fishing/bubble.png", "positionType": "free"})
 
 
-if __name__ == "__main__":
+def main(argv=None):
+    setup(argv, __doc__)
     loading(); game_list(); select(); pause(); game_over()
     hit_mouse(); find_cat(); fishing()
     find_cat_armature(); hit_mouse_armature(); particles()
+
+
+if __name__ == "__main__":
+    main()
