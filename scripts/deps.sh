@@ -5,7 +5,8 @@ PKGS=(build-essential cmake pkg-config ccache git python3
       rapidjson-dev libpng-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
       libsdl2-dev libsdl2-mixer-dev libvorbis-dev libogg-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
-      xvfb xauth)
+      xvfb xauth
+      openjdk-17-jdk-headless)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -15,5 +16,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update -qq
+  # The JDK's alternatives need this folder, which slim images leave out.
+  [ -d /usr/share/man/man1 ] || $SUDO mkdir -p /usr/share/man/man1
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
