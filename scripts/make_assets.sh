@@ -13,6 +13,12 @@ shopt -s nullglob
 arts=("$root"/art/*.art)
 snds=("$root"/art/*.snd)
 
+if ! command -v npm >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends npm
+fi
 set_dir="$build/picture_set"
 mkdir -p "$set_dir"
 cp "$root/tools/picture_set/package.json" "$root/tools/picture_set/package-lock.json" "$set_dir/"

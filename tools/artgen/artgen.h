@@ -1,6 +1,6 @@
-// Placeholder picture generator: reads description lines, renders shapes with labels, writes PNG files
-// and packed sheets with their JSON atlas. Everything is integer arithmetic or plain IEEE operations, so
-// the same description gives the same bytes on every run.
+// Picture generator: reads description lines, renders shapes with labels and SVG drawings, writes PNG
+// files and packed sheets with their JSON atlas. Shapes are integer arithmetic or plain IEEE operations and
+// drawings go through librsvg and cairo, so the same description gives the same bytes on every run.
 #pragma once
 
 #include <cstdint>
