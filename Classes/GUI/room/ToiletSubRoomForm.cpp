@@ -1,4 +1,4 @@
-#include "GUI/room/ToiletFormSubRoom.h"
+#include "GUI/room/ToiletSubRoomForm.h"
 
 #include "GUI/Item/ItemWidget.h"
 #include "engine/log.h"
