@@ -504,6 +504,9 @@ protected:
               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\">"
               "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ff0000\"/>"
               "<rect x=\"10\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>");
+        write("corner.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\">"
+              "<rect x=\"2\" y=\"2\" width=\"4\" height=\"2\" fill=\"#ff0000\"/></svg>");
         write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\"><rect");
     }
     void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
@@ -565,6 +568,20 @@ TEST_F(ArtgenSvg, RotateFlipAndCropPlaceTheHalvesAsAsked) {
     EXPECT_EQ(right.get(29, 29), kBlue);
 }
 
+TEST_F(ArtgenSvg, FitContentScalesThePaintedPartToTheBox) {
+    // The whole drawing box: a 4x2 rectangle in 20x10 units stays small and off centre.
+    const Image whole = drawIn("a.png 40x40 svg src=corner.svg");
+    EXPECT_EQ(coveredPixels(whole), 8 * 4);
+    EXPECT_EQ(whole.get(20, 20), kClear);
+    // Its painted part alone: 40x20, centred.
+    const Image content = drawIn("a.png 40x40 svg src=corner.svg fit=content");
+    EXPECT_EQ(content.get(20, 20), kRed);
+    EXPECT_EQ(content.get(1, 11), kRed);
+    EXPECT_EQ(content.get(38, 28), kRed);
+    EXPECT_EQ(content.get(20, 5), kClear);
+    EXPECT_EQ(content.get(20, 34), kClear);
+}
+
 TEST_F(ArtgenSvg, TintShadowPlateAndPad) {
     const Image tinted = drawIn("a.png 40x20 svg src=halves.svg tint=#80808080");
     EXPECT_EQ(tinted.get(5, 10), (Rgba{128, 0, 0, 128}));
@@ -598,6 +615,7 @@ TEST_F(ArtgenSvg, BadDrawingLinesReportTheirFault) {
         {"a.png 10x10 svg src=halves.svg crop=1,2,3", "crop must be x,y,w,h"},
         {"a.png 10x10 svg src=halves.svg crop=0,0,0,5", "crop must be x,y,w,h"},
         {"a.png 10x10 svg src=halves.svg flip=z", "flip must be x, y or xy"},
+        {"a.png 10x10 svg src=halves.svg fit=all", "fit must be box or content"},
         {"a.png 10x10 svg src=halves.svg pad=5", "leaves no room"},
         {"a.png 10x10 svg src=halves.svg rotate=400", "rotate"},
         {"a.png 10x10 svg src=halves.svg cover=0.5", "takes no option 'cover'"},

@@ -72,6 +72,7 @@ struct PictureDef {
     bool hasCrop = false;
     double crop[4] = {0, 0, 0, 0};  // x, y, w, h of the part drawn, in the drawing's own units
     int pad = 0;          // pixels kept free around the drawing
+    bool fitContent = false;  // fit the painted part, not the drawing's whole box
 };
 
 struct SheetDef {

@@ -36,7 +36,7 @@ const ShapeInfo kShapes[] = {
     {"gradient", Shape::Gradient, "to"},
     {"checker", Shape::Checker, "cell alt"},
     {"transparent", Shape::Transparent, ""},
-    {"svg", Shape::Svg, "src tint rotate flip shadow crop pad radius"},
+    {"svg", Shape::Svg, "src tint rotate flip shadow crop pad radius fit"},
 };
 
 std::string shapeNames() {
@@ -337,6 +337,14 @@ private:
         if (key == "shadow") return p.hasShadow = colour(p.shadow);
         if (key == "rotate") return whole(-360, 360, p.rotate);
         if (key == "pad") return whole(0, kMaxSide, p.pad);
+        if (key == "fit") {
+            if (value == "box" || value == "content") {
+                p.fitContent = value == "content";
+                return true;
+            }
+            fail(lineNo, "fit must be box or content, got '" + value + "'");
+            return false;
+        }
         if (key == "flip") {
             p.flipX = value == "x" || value == "xy";
             p.flipY = value == "y" || value == "xy";

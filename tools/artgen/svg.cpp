@@ -101,20 +101,50 @@ void drawSvg(Image& img, const PictureDef& d) {
     const double bw = cw * std::fabs(c) + ch * std::fabs(s), bh = cw * std::fabs(s) + ch * std::fabs(c);
     const double scale = std::min(availW / bw, availH / bh);
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.w, d.h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_translate(cr, d.pad + availW / 2.0, d.pad + availH / 2.0);
-    cairo_matrix_t rot;
-    cairo_matrix_init(&rot, c, s, -s, c, 0, 0);
-    cairo_transform(cr, &rot);
-    cairo_scale(cr, (d.flipX ? -scale : scale), (d.flipY ? -scale : scale));
-    cairo_translate(cr, -(cx0 + cw / 2.0), -(cy0 + ch / 2.0));
-    cairo_rectangle(cr, cx0, cy0, cw, ch);
-    cairo_clip(cr);
-    const RsvgRectangle viewport{0, 0, dw, dh};
-    rsvg_handle_render_document(handle.h, cr, &viewport, nullptr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    // Draws with the fitted transform, then (for fit=content) a second time scaled so the painted pixels
+    // of the first pass fill the room.
+    auto paint = [&](double k, double fromX, double fromY) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.w, d.h);
+        cairo_t* cr = cairo_create(surface);
+        cairo_translate(cr, d.pad + availW / 2.0, d.pad + availH / 2.0);
+        cairo_scale(cr, k, k);
+        cairo_translate(cr, -fromX, -fromY);
+        cairo_translate(cr, d.pad + availW / 2.0, d.pad + availH / 2.0);
+        cairo_matrix_t rot;
+        cairo_matrix_init(&rot, c, s, -s, c, 0, 0);
+        cairo_transform(cr, &rot);
+        cairo_scale(cr, (d.flipX ? -scale : scale), (d.flipY ? -scale : scale));
+        cairo_translate(cr, -(cx0 + cw / 2.0), -(cy0 + ch / 2.0));
+        cairo_rectangle(cr, cx0, cy0, cw, ch);
+        cairo_clip(cr);
+        const RsvgRectangle viewport{0, 0, dw, dh};
+        rsvg_handle_render_document(handle.h, cr, &viewport, nullptr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        return surface;
+    };
+    cairo_surface_t* surface = paint(1.0, d.pad + availW / 2.0, d.pad + availH / 2.0);
+    if (d.fitContent) {
+        const unsigned char* first = cairo_image_surface_get_data(surface);
+        const int firstStride = cairo_image_surface_get_stride(surface);
+        int x0 = d.w, y0 = d.h, x1 = -1, y1 = -1;
+        for (int y = 0; y < d.h; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(first + static_cast<size_t>(y) * firstStride);
+            for (int x = 0; x < d.w; ++x) {
+                if ((row[x] >> 24) < 8) continue;  // faint edges do not count
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+        if (x1 >= x0 && y1 >= y0) {
+            const double bw2 = x1 - x0 + 1, bh2 = y1 - y0 + 1;
+            const double k = std::min(availW / bw2, availH / bh2);
+            cairo_surface_destroy(surface);
+            surface = paint(k, x0 + bw2 / 2.0, y0 + bh2 / 2.0);
+        }
+    }
 
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
