@@ -49,9 +49,9 @@ TEST(ContactSheet, EveryRoomAndMiniGameIsShotAndTiled) {
     for (const auto& e : fs::directory_iterator(tmp + "/shots"))
         if (e.path().extension() == ".png") shots.push_back(e.path());
     std::sort(shots.begin(), shots.end());
-    ASSERT_EQ(shots.size(), 10u);
+    ASSERT_EQ(shots.size(), 12u);
 
-    const int cols = 5, w = 320, h = 480, gap = 8;
+    const int cols = 6, w = 320, h = 480, gap = 8;
     const int rows = static_cast<int>((shots.size() + cols - 1) / cols);
     const int sheetW = cols * w + (cols + 1) * gap, sheetH = rows * h + (rows + 1) * gap;
     std::vector<uint8_t> px(static_cast<size_t>(sheetW) * sheetH * 4, 255);
