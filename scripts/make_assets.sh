@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Regenerates the pictures and sounds in res/ from the descriptions in art/.
-# Pictures: art/*.art (artgen), sounds: art/*.snd (soundgen). The outputs are committed.
+# Regenerates the pictures and sounds in res/ from the descriptions in art/, then the
+# layouts from their scripts. Pictures: art/*.art (artgen), sounds: art/*.snd (soundgen), layouts,
+# timelines, skeletons and particle lists: tools/layouts/*.py (some cut their atlases from the sprite
+# sheets artgen packs). The outputs are committed.
 # Drawings named src=twemoji/<name>.svg come from the picture set pinned in tools/picture_set (installed
 # here with npm ci, checked against its lock's integrity) and are copied into art/twemoji/, so the asset
 # check reads the committed copies and needs no network.
@@ -35,3 +37,4 @@ fi
 
 if ((${#arts[@]})); then "$build/tools/artgen/artgen" --out "$root/res" "${arts[@]}"; fi
 if ((${#snds[@]})); then "$build/tools/soundgen/soundgen" --out "$root/res" "${snds[@]}"; fi
+python3 "$root/tools/layouts/make_layouts.py" "$root/res"
