@@ -1,6 +1,6 @@
-// Placeholder picture generator: reads description lines, renders shapes with labels, writes PNG files
-// and packed sheets with their JSON atlas. Everything is integer arithmetic or plain IEEE operations, so
-// the same description gives the same bytes on every run.
+// Picture generator: reads description lines, renders shapes with labels and SVG drawings, writes PNG
+// files and packed sheets with their JSON atlas. Shapes are integer arithmetic or plain IEEE operations and
+// drawings go through librsvg and cairo, so the same description gives the same bytes on every run.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,7 @@ struct Image {
 
 enum class Shape {
     Rect, RoundRect, Circle, Ellipse, Ring, Star, Arrow, Hand, Blotch, Button, Frame, Gradient, Checker,
-    Transparent
+    Transparent, Svg
 };
 enum class Dir { Right, Left, Up, Down };
 
@@ -60,6 +60,19 @@ struct PictureDef {
     bool hasSecond = false;
     Rgba second;  // gradient bottom colour, checker second colour, hand cuff
     int cell = 8;  // checker cell size
+    // svg: the drawing, fitted into the box (less pad) keeping its aspect, centred
+    std::string src;      // path as written on the line
+    std::string svgData;  // the file's bytes, read while parsing
+    bool hasTint = false;
+    Rgba tint;            // multiplies every colour channel and alpha
+    int rotate = 0;       // degrees clockwise about the centre
+    bool flipX = false, flipY = false;
+    bool hasShadow = false;
+    Rgba shadow;          // the drawing's silhouette, offset down and right, under it
+    bool hasCrop = false;
+    double crop[4] = {0, 0, 0, 0};  // x, y, w, h of the part drawn, in the drawing's own units
+    int pad = 0;          // pixels kept free around the drawing
+    bool fitContent = false;  // fit the painted part, not the drawing's whole box
 };
 
 struct SheetDef {
@@ -84,6 +97,13 @@ bool parseDescription(const std::string& text, const std::string& fileName, Desc
                       std::vector<std::string>& errors);
 
 Image render(const PictureDef& def);
+
+// Checks that an SVG text can be drawn: false with a reason when the renderer refuses it.
+bool svgReadable(const std::string& data, std::string& error);
+// Draws def's SVG over img (the picture's size, holding its plate if it has one).
+void drawSvg(Image& img, const PictureDef& def);
+// Source over destination, straight alpha.
+Rgba overPixel(Rgba dst, Rgba src);
 
 struct Frame {
     std::string name;

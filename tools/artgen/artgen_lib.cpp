@@ -246,6 +246,7 @@ Sampler shapeSampler(const PictureDef& d) {
                 return x >= in && y >= in && x <= wu - in && y <= hu - in;
             });
         case Shape::RoundRect:
+        case Shape::Svg:
         case Shape::Button: {
             const bool button = d.shape == Shape::Button;
             const int64_t r = (d.radius >= 0 ? d.radius : button ? minSide / 4 : minSide / 5) * kUnit;
@@ -499,10 +500,15 @@ void drawLabel(Image& img, const PictureDef& d) {
 
 }  // namespace
 
+Rgba overPixel(Rgba dst, Rgba src) { return over(dst, src); }
+
 Image render(const PictureDef& def) {
     Image img(def.w, def.h);
     if (def.shape == Shape::Blotch) renderBlotch(img, def);
-    else if (def.shape != Shape::Transparent) rasterize(img, shapeSampler(def));
+    else if (def.shape == Shape::Svg) {
+        if (def.hasFill) rasterize(img, shapeSampler(def));
+        drawSvg(img, def);
+    } else if (def.shape != Shape::Transparent) rasterize(img, shapeSampler(def));
     drawLabel(img, def);
     return img;
 }

@@ -1,4 +1,4 @@
-// artgen: placeholder pictures from description files (see docs/assets.md).
+// artgen: pictures from description files (see docs/formats.md, "Picture descriptions").
 #include <cstdio>
 
 #include "artgen.h"

@@ -36,6 +36,7 @@ const ShapeInfo kShapes[] = {
     {"gradient", Shape::Gradient, "to"},
     {"checker", Shape::Checker, "cell alt"},
     {"transparent", Shape::Transparent, ""},
+    {"svg", Shape::Svg, "src tint rotate flip shadow crop pad radius fit"},
 };
 
 std::string shapeNames() {
@@ -254,6 +255,32 @@ private:
             fail(lineNo, "ring thickness " + std::to_string(p.thick) + " is more than half the picture");
             return false;
         }
+        if (p.shape == Shape::Svg) return svgSource(p, lineNo);
+        return true;
+    }
+
+    // The drawing named by src=, relative to the description file's folder; read and checked now so a
+    // missing or broken file is reported against its line.
+    bool svgSource(PictureDef& p, int lineNo) {
+        if (p.src.empty()) {
+            fail(lineNo, "shape 'svg' needs src=<drawing.svg>");
+            return false;
+        }
+        if (p.pad * 2 >= std::min(p.w, p.h)) {
+            fail(lineNo, "pad " + std::to_string(p.pad) + " leaves no room for the drawing");
+            return false;
+        }
+        const size_t slash = file_.rfind('/');
+        const std::string path = p.src[0] == '/' || slash == std::string::npos ? p.src : file_.substr(0, slash + 1) + p.src;
+        if (!toolcommon::readFile(path, p.svgData)) {
+            fail(lineNo, "cannot read drawing '" + path + "'");
+            return false;
+        }
+        std::string err;
+        if (!svgReadable(p.svgData, err)) {
+            fail(lineNo, "drawing '" + path + "' cannot be drawn: " + err);
+            return false;
+        }
         return true;
     }
 
@@ -300,6 +327,44 @@ private:
                 fail(lineNo, "dir must be right, left, up or down, got '" + value + "'");
                 return false;
             }
+            return true;
+        }
+        if (key == "src") {
+            p.src = value;
+            return true;
+        }
+        if (key == "tint") return p.hasTint = colour(p.tint);
+        if (key == "shadow") return p.hasShadow = colour(p.shadow);
+        if (key == "rotate") return whole(-360, 360, p.rotate);
+        if (key == "pad") return whole(0, kMaxSide, p.pad);
+        if (key == "fit") {
+            if (value == "box" || value == "content") {
+                p.fitContent = value == "content";
+                return true;
+            }
+            fail(lineNo, "fit must be box or content, got '" + value + "'");
+            return false;
+        }
+        if (key == "flip") {
+            p.flipX = value == "x" || value == "xy";
+            p.flipY = value == "y" || value == "xy";
+            if (p.flipX || p.flipY) return true;
+            fail(lineNo, "flip must be x, y or xy, got '" + value + "'");
+            return false;
+        }
+        if (key == "crop") {
+            std::vector<std::string> parts(1);
+            for (char c : value) {
+                if (c == ',') parts.emplace_back();
+                else parts.back() += c;
+            }
+            bool ok = parts.size() == 4;
+            for (size_t i = 0; ok && i < 4; ++i) ok = toolcommon::parseDecimal(parts[i], p.crop[i]) && p.crop[i] >= 0;
+            if (!ok || p.crop[2] <= 0 || p.crop[3] <= 0) {
+                fail(lineNo, "crop must be x,y,w,h: four plain decimals, w and h above 0, got '" + value + "'");
+                return false;
+            }
+            p.hasCrop = true;
             return true;
         }
         if (key == "label") {

@@ -2,6 +2,8 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -484,4 +486,147 @@ TEST(ArtgenSheet, FixedWidthWrapsIntoShelvesAndTextureNameIsKept) {
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].path, "ui/icons_tex.png");
     EXPECT_EQ(out[1].path, "ui/icons.plist");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// SVG drawings
+
+namespace {
+
+// A 20x10 drawing: red left half, blue right half, in a folder of its own.
+class ArtgenSvg : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/artgen_svg_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        write("halves.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\">"
+              "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ff0000\"/>"
+              "<rect x=\"10\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>");
+        write("corner.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\">"
+              "<rect x=\"2\" y=\"2\" width=\"4\" height=\"2\" fill=\"#ff0000\"/></svg>");
+        write("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\"><rect");
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    void write(const std::string& name, const std::string& text) {
+        FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    // Parses the line as if it were in a description file in the drawing's folder.
+    Image drawIn(const std::string& line) {
+        Description d;
+        std::vector<std::string> errors;
+        EXPECT_TRUE(parseDescription(line, dir_ + "/pics.art", d, errors));
+        for (const auto& e : errors) ADD_FAILURE() << e;
+        if (d.pictures.size() != 1) return Image(1, 1);
+        return render(d.pictures[0]);
+    }
+    std::string dir_;
+};
+
+const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255};
+
+}  // namespace
+
+TEST_F(ArtgenSvg, FitsKeepingAspectCentredInTheBox) {
+    const Image img = drawIn("a.png 40x40 svg src=halves.svg");
+    EXPECT_EQ(img.get(5, 5), kClear);    // above the drawing
+    EXPECT_EQ(img.get(35, 34), kClear);  // below it
+    EXPECT_EQ(img.get(1, 11), kRed);
+    EXPECT_EQ(img.get(18, 28), kRed);
+    EXPECT_EQ(img.get(21, 11), kBlue);
+    EXPECT_EQ(img.get(38, 28), kBlue);
+    int covered = coveredPixels(img);
+    EXPECT_EQ(covered, 40 * 20);
+}
+
+TEST_F(ArtgenSvg, RotateFlipAndCropPlaceTheHalvesAsAsked) {
+    struct Case {
+        const char* options;
+        int x, y;  // a pixel that must be red
+        int bx, by;  // one that must be blue
+    } cases[] = {
+        {"rotate=90", 20, 5, 20, 35},    // clockwise: left half goes to the top
+        {"rotate=-90", 20, 35, 20, 5},
+        {"rotate=180", 35, 20, 5, 20},
+        {"flip=x", 35, 20, 5, 20},
+        {"flip=y", 5, 20, 35, 20},
+    };
+    for (const auto& c : cases) {
+        const Image img = drawIn(std::string("a.png 40x40 svg src=halves.svg ") + c.options);
+        EXPECT_EQ(img.get(c.x, c.y), kRed) << c.options;
+        EXPECT_EQ(img.get(c.bx, c.by), kBlue) << c.options;
+    }
+    // The right half alone fills the whole square box; the left half is clipped away.
+    const Image right = drawIn("a.png 30x30 svg src=halves.svg crop=10,0,10,10");
+    EXPECT_EQ(coveredPixels(right), 30 * 30);
+    EXPECT_EQ(right.get(0, 0), kBlue);
+    EXPECT_EQ(right.get(29, 29), kBlue);
+}
+
+TEST_F(ArtgenSvg, FitContentScalesThePaintedPartToTheBox) {
+    // The whole drawing box: a 4x2 rectangle in 20x10 units stays small and off centre.
+    const Image whole = drawIn("a.png 40x40 svg src=corner.svg");
+    EXPECT_EQ(coveredPixels(whole), 8 * 4);
+    EXPECT_EQ(whole.get(20, 20), kClear);
+    // Its painted part alone: 40x20, centred.
+    const Image content = drawIn("a.png 40x40 svg src=corner.svg fit=content");
+    EXPECT_EQ(content.get(20, 20), kRed);
+    EXPECT_EQ(content.get(1, 11), kRed);
+    EXPECT_EQ(content.get(38, 28), kRed);
+    EXPECT_EQ(content.get(20, 5), kClear);
+    EXPECT_EQ(content.get(20, 34), kClear);
+}
+
+TEST_F(ArtgenSvg, TintShadowPlateAndPad) {
+    const Image tinted = drawIn("a.png 40x20 svg src=halves.svg tint=#80808080");
+    EXPECT_EQ(tinted.get(5, 10), (Rgba{128, 0, 0, 128}));
+    EXPECT_EQ(tinted.get(35, 10), (Rgba{0, 0, 128, 128}));
+
+    // 48 wide: the shadow is offset by 2 and the drawing shrinks to 46x23 to leave room for it.
+    const Image shadowed = drawIn("a.png 48x48 svg src=halves.svg shadow=#00000080");
+    EXPECT_EQ(shadowed.get(47, 30), (Rgba{0, 0, 0, 128}));
+    EXPECT_EQ(shadowed.get(1, 13), kRed);
+    EXPECT_EQ(shadowed.get(0, 0), kClear);
+
+    const Image plated = drawIn("a.png 40x40 svg src=halves.svg #00ff00 radius=0 pad=10");
+    EXPECT_EQ(plated.get(2, 2), (Rgba{0, 255, 0, 255}));  // plate outside the drawing
+    EXPECT_EQ(plated.get(12, 18), kRed);
+    EXPECT_EQ(plated.get(28, 18), kBlue);
+    EXPECT_EQ(plated.get(20, 12), (Rgba{0, 255, 0, 255}));  // pad above the drawing
+}
+
+TEST_F(ArtgenSvg, SameLineGivesSameBytes) {
+    const std::string line = "a.png 64x50 svg src=halves.svg rotate=30 shadow=#00000060 tint=#ffe0c0";
+    EXPECT_EQ(png(drawIn(line)), png(drawIn(line)));
+}
+
+TEST_F(ArtgenSvg, BadDrawingLinesReportTheirFault) {
+    struct Case {
+        std::string line, fragment;
+    } cases[] = {
+        {"a.png 10x10 svg", "needs src="},
+        {"a.png 10x10 svg src=missing.svg", "cannot read drawing"},
+        {"a.png 10x10 svg src=broken.svg", "cannot be drawn"},
+        {"a.png 10x10 svg src=halves.svg crop=1,2,3", "crop must be x,y,w,h"},
+        {"a.png 10x10 svg src=halves.svg crop=0,0,0,5", "crop must be x,y,w,h"},
+        {"a.png 10x10 svg src=halves.svg flip=z", "flip must be x, y or xy"},
+        {"a.png 10x10 svg src=halves.svg fit=all", "fit must be box or content"},
+        {"a.png 10x10 svg src=halves.svg pad=5", "leaves no room"},
+        {"a.png 10x10 svg src=halves.svg rotate=400", "rotate"},
+        {"a.png 10x10 svg src=halves.svg cover=0.5", "takes no option 'cover'"},
+    };
+    for (const auto& c : cases) {
+        Description d;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(parseDescription(c.line, dir_ + "/pics.art", d, errors)) << c.line;
+        ASSERT_EQ(errors.size(), 1u) << c.line;
+        EXPECT_NE(errors[0].find(c.fragment), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("pics.art:1:"), std::string::npos) << errors[0];
+        EXPECT_TRUE(d.pictures.empty());
+    }
 }
