@@ -5,7 +5,8 @@ PKGS=(build-essential cmake pkg-config ccache git
       rapidjson-dev libpng-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
       libsdl2-dev libsdl2-mixer-dev libvorbis-dev libogg-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
-      xvfb xauth)
+      xvfb xauth
+      clang libclang-rt-14-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
