@@ -186,13 +186,7 @@ void GameScene::delaySendNotification(const std::string& name) {
 // ---------------------------------------------------------------------------------------------------
 
 GameSceneLoadingForm* GameSceneLoadingForm::create() {
-    auto* f = new GameSceneLoadingForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<GameSceneLoadingForm>();
 }
 
 Scene* GameSceneLoadingForm::scene() {

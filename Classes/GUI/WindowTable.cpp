@@ -32,16 +32,9 @@
 namespace WindowTable {
 namespace {
 
-// A new window of class T after its init(), autoreleased; null when init() fails.
 template <class T>
 Form* make(int) {
-    auto* f = new T();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return Form::createInitialised<T>();
 }
 
 Form* makeRoomLock(int lockedWindowId) {
@@ -60,6 +53,8 @@ Form* makeGrownUpsGate(int) { return PayCheckForm::create(nullptr); }
 Form* makeVideoGift(int) { return VideoRewardForm::create(); }
 Form* makeGiftBoxes(int) { return VideoGetGiftForm::create(); }
 
+// Sub-rooms are made by their rooms; their classes live in WashBasinForm.h, ToiletBowlForm.h,
+// BathtubForm.h, KitchenSinkForm.h, FlowerPotForm.h and ToyRepairForm.h.
 const Entry kWindows[] = {
     {WINDOW_ID_HALL, "HallForm", Kind::Screen, make<HallForm>},
     {WINDOW_ID_LOCK_MODULE, "LockModuleForm", Kind::Overlay, makeRoomLock},
@@ -69,14 +64,14 @@ const Entry kWindows[] = {
     {WINDOW_ID_PAY_CHECK, "PayCheckForm", Kind::PopUp, makeGrownUpsGate},
     {WINDOW_ID_PARLOUR, "ParlourForm", Kind::Room, make<ParlourForm>},
     {WINDOW_ID_TOILET, "ToiletForm", Kind::Room, make<ToiletForm>},
-    {WINDOW_ID_TOILET_SINK, "WashBasinForm", Kind::SubRoom, nullptr},
-    {WINDOW_ID_TOILET_TOILET, "ToiletBowlForm", Kind::SubRoom, nullptr},
-    {WINDOW_ID_TOILET_BATHTUB, "BathtubForm", Kind::SubRoom, nullptr},
+    {WINDOW_ID_TOILET_SINK, "ToiletSinkForm", Kind::SubRoom, nullptr},
+    {WINDOW_ID_TOILET_TOILET, "ToiletToiletForm", Kind::SubRoom, nullptr},
+    {WINDOW_ID_TOILET_BATHTUB, "ToiletBathtubForm", Kind::SubRoom, nullptr},
     {WINDOW_ID_KITCHEN, "KitchenForm", Kind::Room, make<KitchenForm>},
     {WINDOW_ID_KITCHEN_SINK, "KitchenSinkForm", Kind::SubRoom, nullptr},
     {WINDOW_ID_BEDROOM, "BedroomForm", Kind::Room, make<BedroomForm>},
     {WINDOW_ID_BALCONY, "BalconyForm", Kind::Room, make<BalconyForm>},
-    {WINDOW_ID_BALCONY_FLOWER, "FlowerPotForm", Kind::SubRoom, nullptr},
+    {WINDOW_ID_BALCONY_FLOWER, "BalconyFlowerForm", Kind::SubRoom, nullptr},
     {WINDOW_ID_LAUNDRY, "LaundryForm", Kind::Room, make<LaundryForm>},
     {WINDOW_ID_LAUNDRY_OUTSIDE, "LaundryOutsideForm", Kind::Room, make<LaundryOutsideForm>},
     {WINDOW_ID_STUDY_ROOM, "StudyRoomForm", Kind::Room, make<StudyRoomForm>},

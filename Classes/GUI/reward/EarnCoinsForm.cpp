@@ -16,13 +16,7 @@ void postRefresh() { NotificationCenter::getInstance().postNotification("ENotify
 }  // namespace
 
 RewardForm* RewardForm::create() {
-    auto* f = new RewardForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<RewardForm>();
 }
 
 RewardForm::RewardForm() : Form(WINDOW_ID_REWARD) { addVideoListener(); }

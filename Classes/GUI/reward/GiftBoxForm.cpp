@@ -13,13 +13,7 @@ const char* const kSkins[VideoGetGiftForm::kBoxCount] = {"skins", "skins1", "ski
 }
 
 VideoGetGiftForm* VideoGetGiftForm::create() {
-    auto* f = new VideoGetGiftForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<VideoGetGiftForm>();
 }
 
 VideoGetGiftForm::VideoGetGiftForm() : Form(WINDOW_ID_VIDEO_GET_GIFT) {}

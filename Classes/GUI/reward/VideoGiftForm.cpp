@@ -12,13 +12,7 @@ const char* const kVideoReward = "Video_Reward";
 }
 
 VideoRewardForm* VideoRewardForm::create() {
-    auto* f = new VideoRewardForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<VideoRewardForm>();
 }
 
 VideoRewardForm::VideoRewardForm() : Form(WINDOW_ID_VIDEO_REWARD) {}
