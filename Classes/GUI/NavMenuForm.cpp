@@ -437,9 +437,9 @@ void NavMenuForm::onDailyTaskTouchCallback(Ref*) {
     _popLayer->setContentSize(Director::getInstance().getWinSize());
     addChild(_popLayer, 10);
     const Vec2 from = _calendar ? GTools::getInstance()->toWorldPoint(_calendar) : Vec2::ZERO;
-    RefPtr<NavMenuForm> self(this);
+    // The board lives under this menu, so its callback must not own the menu (that would be a cycle).
     Node* board = WindowMakers::makeDailyTaskBoard
-                      ? WindowMakers::makeDailyTaskBoard([self](bool allDone) { self->onClseDailyTaskCallback(allDone); }, from)
+                      ? WindowMakers::makeDailyTaskBoard([this](bool allDone) { onClseDailyTaskCallback(allDone); }, from)
                       : nullptr;
     if (board) {
         _popLayer->addChild(board);
