@@ -51,9 +51,13 @@ long envNumber(const char* name, long fallback) {
     return (end && *end == '\0' && n >= 0) ? n : fallback;
 }
 
-// The events of one run in the README's test command (all four starts share them); the sanitizer
-// build runs the same count.
-constexpr long kEventsPerStart = 5000;
+// Events per start in the README's test command: 10,000 in the plain build (about 10 s a start),
+// 3,000 under the sanitizers (several times slower).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kEventsPerStart = 3000;
+#else
+constexpr long kEventsPerStart = 10000;
+#endif
 constexpr int kEscapeEvery = 1000;
 constexpr double kEscapeLimit = 240.0;
 
@@ -300,8 +304,12 @@ private:
         while (Clock::now() - t0 < kEscapeLimit) {
             if (inHall()) return {};
             bool tapped = false;
+            // The topmost message dialog answers first: a button of one under it takes no tap.
+            Node* scope = Director::getInstance().getRunningScene();
+            for (Node* c : scope ? scope->getChildren() : std::vector<Node*>{})
+                if (dynamic_cast<AlertDialog*>(c) && c->isVisible()) scope = c;
             for (const char* b : {"Btn_Yes", "Btn_OK", "Btn_Ok", "Button_Quit", "Btn_Close", "Btn_StartGame"}) {
-                Node* n = _driver.find(b);
+                Node* n = scope ? scope->findByName(b) : nullptr;
                 if (n && engine::testing::Driver::whyNotOnScreen(n).empty() && dynamic_cast<ui::Widget*>(n) &&
                     static_cast<ui::Widget*>(n)->isTouchEnabled()) {
                     note(std::string("escape: tap ") + b);
