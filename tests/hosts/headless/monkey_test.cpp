@@ -77,6 +77,8 @@ struct Start {
     bool allRooms;  // every room unlocked
 };
 
+void PrintTo(const Start& s, std::ostream* os) { *os << s.name; }
+
 class Monkey {
 public:
     Monkey(uint32_t seed, long events) : _seed(seed), _events(events), _rng(seed) {}
