@@ -98,7 +98,7 @@ bool HostBridge::getStaticMethodInfo(MethodInfo& info, const char* className, co
                                      info.className.c_str(), info.methodName.c_str()));
         return false;
     }
-    if (!_backend || !_backend->hasStaticMethod(info.className, info.methodName, info.signature)) {
+    if (!_backend || !_backend->findStaticMethod(info)) {
         reportOnce(key, formatString("host: no static method %s.%s %s", info.className.c_str(),
                                      info.methodName.c_str(), info.signature.c_str()));
         return false;

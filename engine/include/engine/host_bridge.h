@@ -52,6 +52,8 @@ struct MethodInfo {
     std::vector<HostType> params;
     HostType result = HostType::Void;
     bool found = false;
+    // What the backend keeps of a found method (the JNI backend: its method id).
+    const void* handle = nullptr;
 };
 
 // Parses a JNI method signature made of the kinds above, e.g. "(IILjava/lang/String;)Z".
@@ -63,6 +65,10 @@ public:
     virtual ~HostBackend() = default;
     virtual bool hasStaticMethod(const std::string& className, const std::string& methodName,
                                  const std::string& signature) = 0;
+    // Looks the method of `info` (class, name, signature) up; may keep a handle in `info`.
+    virtual bool findStaticMethod(MethodInfo& info) {
+        return hasStaticMethod(info.className, info.methodName, info.signature);
+    }
     // Called only for a method the backend has, with arguments that match its signature.
     virtual HostValue callStaticMethod(const MethodInfo& method, const std::vector<HostArg>& args) = 0;
 };
