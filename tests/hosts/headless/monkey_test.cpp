@@ -139,7 +139,7 @@ private:
     void note(const std::string& e) {
         ++_played;
         _last.push_back(e);
-        if (_last.size() > 50) _last.pop_front();
+        if (_last.size() > 400) _last.pop_front();
     }
 
     static void collect(Node* n, std::vector<Node*>& touchable, std::vector<Node*>& shown) {
@@ -298,6 +298,18 @@ private:
         return gs && gs->getCurrentForm() == WINDOW_ID_HALL && Director::getInstance().getRunningScene() == gs;
     }
 
+    // The front-most widget of that name below the root that is on screen and takes touches (windows
+    // under a pop-up may hold hidden widgets of the same name), or null.
+    static Node* frontMostTappable(Node* root, const std::string& name) {
+        const auto& kids = root->getChildren();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (Node* n = frontMostTappable(*it, name)) return n;
+        auto* w = dynamic_cast<ui::Widget*>(root);
+        if (w && root->getName() == name && w->isTouchEnabled() && engine::testing::Driver::whyNotOnScreen(root).empty())
+            return root;
+        return nullptr;
+    }
+
     // Back keys, Yes, OK, a mini game's Quit and Close (and START on the title) until the hall is on top.
     // (The task board over a room takes no back key: its OK is part of the road.)
     std::string escape() {
@@ -311,9 +323,8 @@ private:
             for (Node* c : scope ? scope->getChildren() : std::vector<Node*>{})
                 if (dynamic_cast<AlertDialog*>(c) && c->isVisible()) scope = c;
             for (const char* b : {"Btn_Yes", "Btn_OK", "Btn_Ok", "Button_Quit", "Btn_Close", "Btn_StartGame"}) {
-                Node* n = scope ? scope->findByName(b) : nullptr;
-                if (n && engine::testing::Driver::whyNotOnScreen(n).empty() && dynamic_cast<ui::Widget*>(n) &&
-                    static_cast<ui::Widget*>(n)->isTouchEnabled()) {
+                Node* n = scope ? frontMostTappable(scope, b) : nullptr;
+                if (n) {
                     note(std::string("escape: tap ") + b);
                     _driver.tap(n);
                     tapped = true;
