@@ -6,7 +6,8 @@ PKGS=(build-essential cmake pkg-config ccache git python3
       libsdl2-dev libsdl2-mixer-dev libvorbis-dev libogg-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       xvfb xauth
-      openjdk-17-jdk-headless)
+      openjdk-17-jdk-headless
+      clang libclang-rt-14-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

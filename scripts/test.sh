@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs the tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer (all but the slow asset and tool checks), then runs every test.
+# UndefinedBehaviorSanitizer (all but the slow asset and tool checks), runs the fuzz targets for a
+# few seconds each, then runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -20,7 +21,12 @@ else
   tail -n 3 "$ASAN_DIR/ctest-sanitizers.log"
 fi
 
-# The full run comes last either way; a sanitizer failure still fails the script.
+# The fuzz targets, a few seconds each (skipped without clang).
+fuzz_status=0
+bash scripts/fuzz.sh || fuzz_status=$?
+
+# The full run comes last either way; a sanitizer or fuzz failure still fails the script.
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure -j"$(nproc)" --timeout 300
-exit "$asan_status"
+[ "$asan_status" -ne 0 ] && exit "$asan_status"
+exit "$fuzz_status"

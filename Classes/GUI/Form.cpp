@@ -456,8 +456,15 @@ void Form::playMiniGame(bool showBannerOnLeave, std::function<void()> callback) 
     RefPtr<Form> self(this);
     mg->SetResultCallback([self, callback](int result) {
         KivSDK::getInstance()->hideNativeAd();
+        if (result == MINI_GAME_RESULT_SUCCESS) Player::getInstance()->addCoins(kMiniGameCoins);
+        if (!self->getParent()) {
+            // The window left while the mini games ran: nothing of it will run again, so a delayed step
+            // on it would hold it for ever. The coins are paid; the caller's step runs now.
+            log("window %d left during the mini games; no reward pop-up", self->getWindowID());
+            if (callback) callback();
+            return;
+        }
         if (result == MINI_GAME_RESULT_SUCCESS) {
-            Player::getInstance()->addCoins(kMiniGameCoins);
             Form* f = self.get();
             f->delayExecute(f, 0.1f, [self] {
                 self->showRewardPopup("imgs/common/ui_reward_2.png", 0,

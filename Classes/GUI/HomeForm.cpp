@@ -31,6 +31,11 @@ bool HomeForm::init() {
     return true;
 }
 
+void HomeForm::onEnter() {
+    Form::onEnter();
+    _leaving = false;
+}
+
 void HomeForm::refreshSoundButtons() {
     const bool on = SoundManage::getInstance()->isSoundOn();
     if (_soundOn) _soundOn->setVisible(on);
@@ -141,6 +146,11 @@ void HomeForm::onMiniGameButton(TouchType type) {
         SoundManage::getInstance()->playSound(11);
     } else if (type == TouchType::ENDED) {
         _miniGame->setScale(1.0f);
+        if (_leaving) {
+            log("title: the mini games are refused, the title is already leaving");
+            return;
+        }
+        _leaving = true;
         delayEnableWidget(_miniGame, 0.5f);
         delayExecute(this, 0.2f, [this] { playMiniGame(false, [] { SoundManage::getInstance()->playMusic(1); }); });
     }
@@ -151,6 +161,12 @@ void HomeForm::onStartButton(TouchType type) {
         ButtonAction(_start);
         SoundManage::getInstance()->playSound(202);
     } else if (type == TouchType::ENDED) {
+        if (_leaving) {
+            log("title: START is refused, the title is already leaving");
+            _start->setScale(1.0f);
+            return;
+        }
+        _leaving = true;
         _start->setTouchEnabled(false);
         addParticleOnNode("effect/start/effect_start.plist", this, GTools::getInstance()->toWorldPoint(_start), 100);
         delayExecute(this, kStartDelay, [] {

@@ -10,6 +10,7 @@ public:
     HomeForm();
     ~HomeForm() override;
     bool init() override;
+    void onEnter() override;
     void createUI();
 
     void onClickSoundOnCallback(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
@@ -34,4 +35,7 @@ private:
     engine::ui::Widget* _parent = nullptr;
     engine::ui::Widget* _start = nullptr;
     engine::ui::Widget* _miniGame = nullptr;
+    // START or the mini-game entry has asked to leave the title: the first press wins, until the title
+    // is shown again.
+    bool _leaving = false;
 };

@@ -188,10 +188,17 @@ void NavMenuForm::onButton(ui::Widget* w, TouchType t) {
             sm->playSound(11);
         } else {
             delayEnableWidget(w, 0.5f);
+            // Made 0.5 s later, and only if the hall that asked is still the current window then.
+            RefPtr<Form> asker(gs->getCurrentWindow());
             if (!KivSDK::getInstance()->isPhone())
-                delayExecute(this, 0.5f, [] {
-                    if (GameScene* scene = GameScene::running())
-                        if (Form* reward = WindowMakers::make(WINDOW_ID_REWARD)) scene->addPopLayer(reward, 10);
+                delayExecute(this, 0.5f, [gs, asker] {
+                    GameScene* scene = GameScene::running();
+                    if (scene != gs || scene->getCurrentForm() != WINDOW_ID_HALL ||
+                        scene->getCurrentWindow() != asker.get()) {
+                        log("menu: the hall left before the earn-coins window opened; it stays shut");
+                        return;
+                    }
+                    if (Form* reward = WindowMakers::make(WINDOW_ID_REWARD)) scene->addPopLayer(reward, 10);
                 });
         }
         return;
@@ -432,9 +439,9 @@ void NavMenuForm::onDailyTaskTouchCallback(Ref*) {
     _popLayer->setContentSize(Director::getInstance().getWinSize());
     addChild(_popLayer, 10);
     const Vec2 from = _calendar ? GTools::getInstance()->toWorldPoint(_calendar) : Vec2::ZERO;
-    RefPtr<NavMenuForm> self(this);
+    // The board lives under this menu, so its callback must not own the menu (that would be a cycle).
     Node* board = WindowMakers::makeDailyTaskBoard
-                      ? WindowMakers::makeDailyTaskBoard([self](bool allDone) { self->onClseDailyTaskCallback(allDone); }, from)
+                      ? WindowMakers::makeDailyTaskBoard([this](bool allDone) { onClseDailyTaskCallback(allDone); }, from)
                       : nullptr;
     if (board) {
         _popLayer->addChild(board);

@@ -35,7 +35,7 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy
 
 void Director::runWithScene(Scene* s) {
     if (!s) return;
-    if (_running || _next) {
+    if (_running || !_requests.empty()) {
         replaceScene(s);
         return;
     }
@@ -44,36 +44,43 @@ void Director::runWithScene(Scene* s) {
 
 void Director::replaceScene(Scene* s) {
     if (!s) return;
-    if (!_running && _stack.empty() && !_next) {
+    if (!_running && _stack.empty() && _requests.empty()) {
         pushScene(s);
         return;
     }
     s->retain();
-    if (_next) _next->release();
-    _next = s;
-    _nextIsPush = false;
+    _requests.push_back({SceneRequest::Kind::Replace, s});
 }
 
 void Director::pushScene(Scene* s) {
     if (!s) return;
     s->retain();
-    if (_next) _next->release();
-    _next = s;
-    _nextIsPush = true;
+    _requests.push_back({SceneRequest::Kind::Push, s});
 }
 
 void Director::popScene() {
-    if (_stack.size() <= 1) {
+    // The depth the stack will have once the requests before this one have run.
+    long depth = (long)_stack.size();
+    for (const SceneRequest& r : _requests) {
+        if (r.kind == SceneRequest::Kind::Push || (r.kind == SceneRequest::Kind::Replace && depth == 0)) ++depth;
+        if (r.kind == SceneRequest::Kind::Pop) --depth;
+    }
+    if (depth <= 1) {
         log("popScene: no scene below the running one; ignored");
         return;
     }
-    _popPending = true;
+    _requests.push_back({SceneRequest::Kind::Pop, nullptr});
 }
 
+bool Director::hasPendingScene() const { return !_requests.empty(); }
+
 void Director::applyPendingScene() {
-    if (_popPending) {
-        _popPending = false;
-        if (_stack.size() > 1) {
+    // Requests made by the enter hooks below wait for the next frame.
+    std::vector<SceneRequest> requests;
+    requests.swap(_requests);
+    for (const SceneRequest& r : requests) {
+        if (r.kind == SceneRequest::Kind::Pop) {
+            if (_stack.size() <= 1) continue;
             Scene* top = _stack.back();
             _stack.pop_back();
             _running = _stack.back();
@@ -81,24 +88,20 @@ void Director::applyPendingScene() {
             top->cleanup();
             _running->onEnter();
             top->release();
+        } else if (r.kind == SceneRequest::Kind::Push || _stack.empty()) {
+            if (_running) _running->onExit();
+            _stack.push_back(r.scene);  // keeps the reference taken in pushScene
+            _running = r.scene;
+            r.scene->onEnter();
+        } else {
+            Scene* old = _stack.back();
+            old->onExit();
+            old->cleanup();
+            _stack.back() = r.scene;
+            _running = r.scene;
+            r.scene->onEnter();
+            old->release();
         }
-    }
-    if (!_next) return;
-    Scene* next = _next;
-    _next = nullptr;
-    if (_nextIsPush || _stack.empty()) {
-        if (_running) _running->onExit();
-        _stack.push_back(next);  // keeps the reference taken in pushScene
-        _running = next;
-        next->onEnter();
-    } else {
-        Scene* old = _stack.back();
-        old->onExit();
-        old->cleanup();
-        _stack.back() = next;
-        _running = next;
-        next->onEnter();
-        old->release();
     }
 }
 
@@ -132,11 +135,10 @@ void Director::advance(double seconds) {
 double Director::getTotalTime() const { return Clock::now(); }
 
 void Director::reset() {
-    if (_next) {
-        _next->release();
-        _next = nullptr;
-    }
-    _popPending = false;
+    std::vector<SceneRequest> requests;
+    requests.swap(_requests);
+    for (const SceneRequest& r : requests)
+        if (r.scene) r.scene->release();
     for (auto it = _stack.rbegin(); it != _stack.rend(); ++it) {
         Scene* s = *it;
         if (s->isRunning()) s->onExit();

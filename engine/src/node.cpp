@@ -16,9 +16,16 @@ unsigned g_arrival = 0;
 
 Node* Node::create() { return createAutoreleased<Node>(); }
 
-Node::Node() = default;
+namespace {
+size_t g_liveNodes = 0;
+}
+
+size_t Node::liveCount() { return g_liveNodes; }
+
+Node::Node() { ++g_liveNodes; }
 
 Node::~Node() {
+    --g_liveNodes;
     for (Action* a : _actions) {
         if (!a) continue;
         a->markStopped();

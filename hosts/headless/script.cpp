@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -7,18 +8,24 @@
 namespace headless {
 namespace {
 
+// Trimming and word splitting share one notion of blank: the C locale's isspace
+// (space, tab, CR, LF, vertical tab, form feed).
+const char* const kBlank = " \t\r\n\v\f";
+
 std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
+    size_t b = s.find_first_not_of(kBlank);
     if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r");
+    size_t e = s.find_last_not_of(kBlank);
     return s.substr(b, e - b + 1);
 }
 
 std::vector<std::string> words(const std::string& s) {
-    std::istringstream in(s);
     std::vector<std::string> out;
-    std::string w;
-    while (in >> w) out.push_back(w);
+    for (size_t p = s.find_first_not_of(kBlank); p != std::string::npos;) {
+        size_t q = s.find_first_of(kBlank, p);
+        out.push_back(s.substr(p, q == std::string::npos ? std::string::npos : q - p));
+        p = q == std::string::npos ? q : s.find_first_not_of(kBlank, q);
+    }
     return out;
 }
 
@@ -64,6 +71,7 @@ std::string readTarget(const std::vector<std::string>& w, size_t& i, Target& t) 
 }
 
 std::string parseLine(const std::vector<std::string>& w, Command& c) {
+    if (w.empty()) return "the line has no command";
     const std::string& op = w[0];
     size_t i = 1;
     std::string err;
@@ -125,11 +133,12 @@ std::vector<Command> parseScript(const std::string& text, std::vector<ScriptErro
     while (std::getline(in, raw)) {
         ++n;
         std::string line = trim(raw.substr(0, raw.find('#')));
-        if (line.empty()) continue;
+        std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
         Command c;
         c.line = n;
         c.source = line;
-        std::string err = parseLine(words(line), c);
+        std::string err = parseLine(w, c);
         if (err.empty())
             out.push_back(std::move(c));
         else

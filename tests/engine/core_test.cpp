@@ -412,4 +412,70 @@ TEST_F(CoreTest, RandomDrawsRepeatForASeed) {
     }
 }
 
+// Scene changes asked for in one frame all run, in the order they were asked.
+TEST_F(CoreTest, SceneChangesOfOneFrameAllRunInOrder) {
+    Director& d = Director::getInstance();
+    startScene();
+    std::vector<std::string> entered;
+    auto named = [&](const char* name) {
+        Scene* s = Scene::create();
+        Probe* p = makeProbe();
+        p->onEnterHook = [&entered, name] { entered.push_back(name); };
+        s->addChild(p);
+        return s;
+    };
+    // A replace then a push: the pushed scene runs over the replacement.
+    Scene* b = named("b");
+    Scene* c = named("c");
+    d.replaceScene(b);
+    d.pushScene(c);
+    EXPECT_TRUE(d.hasPendingScene());
+    frames(1);
+    EXPECT_FALSE(d.hasPendingScene());
+    EXPECT_EQ(entered, (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(d.getRunningScene(), c);
+    ASSERT_EQ(d.sceneStackSize(), 2u);
+    d.popScene();
+    frames(1);
+    EXPECT_EQ(d.getRunningScene(), b);
+
+    // A push then a replace: the replacement takes the pushed scene's place.
+    entered.clear();
+    Scene* e = named("e");
+    Scene* f = named("f");
+    d.pushScene(e);
+    d.replaceScene(f);
+    frames(1);
+    EXPECT_EQ(entered, (std::vector<std::string>{"e", "f"}));
+    EXPECT_EQ(d.getRunningScene(), f);
+    EXPECT_EQ(d.sceneStackSize(), 2u);
+
+    // A push and its pop in one frame; a pop past the last scene is refused with a log line.
+    testing_support::LogCapture log;
+    d.pushScene(named("g"));
+    d.popScene();
+    d.popScene();
+    EXPECT_FALSE(log.contains("no scene below"));
+    d.popScene();
+    EXPECT_TRUE(log.contains("no scene below the running one"));
+    frames(1);
+    EXPECT_EQ(d.getRunningScene(), b);
+    EXPECT_EQ(d.sceneStackSize(), 1u);
+    EXPECT_EQ(entered.back(), "b");
+}
+
+// Requests still waiting when the director is reset are dropped without a leak or a late run.
+TEST_F(CoreTest, ResetDropsWaitingSceneChanges) {
+    startScene();
+    Probe::alive = 0;
+    Scene* s = Scene::create();
+    s->addChild(makeProbe());
+    Director::getInstance().pushScene(s);
+    Director::getInstance().replaceScene(Scene::create());
+    Director::getInstance().reset();
+    EXPECT_EQ(Probe::alive, 0);
+    EXPECT_FALSE(Director::getInstance().hasPendingScene());
+    EXPECT_EQ(Director::getInstance().getRunningScene(), nullptr);
+}
+
 }  // namespace

@@ -184,8 +184,14 @@ void RewardForm::miniGameAction() {
 void RewardForm::onMiniGameResult(int result) {
     KivSDK::getInstance()->hideNativeAd();
     RefPtr<RewardForm> self(this);
+    if (result == MINI_GAME_RESULT_SUCCESS) Player::getInstance()->addCoins(kMiniGameCoins);
+    if (!getParent()) {
+        // Gone while the mini games ran: a delayed step on it would never run and would hold it for ever.
+        log("earn coins: the window left during the mini games; no reward pop-up");
+        if (result == MINI_GAME_RESULT_SUCCESS) refreshCoins();
+        return;
+    }
     if (result == MINI_GAME_RESULT_SUCCESS) {
-        Player::getInstance()->addCoins(kMiniGameCoins);
         _isPaidUnshown = true;
         delayExecute(this, 1.0f, [self] {
             // The pop-up is the window's child: a tap on it finds the window alive.

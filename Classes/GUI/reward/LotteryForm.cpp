@@ -1,5 +1,6 @@
 #include "GUI/reward/LotteryForm.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Entity/ItemList.h"
@@ -19,6 +20,8 @@ constexpr int kSoundBoxOpen = 500;
 constexpr int kSoundPrize = 501;
 constexpr int kSoundCheer = 1204;
 constexpr int kSoundTapTheBox = 1207;
+// How long after the dialogue's end a missing end event is given up on.
+constexpr float kDialogueEndSlack = 0.1f;
 
 std::string partFlagKey(const Toy* toy, int part) {
     char buf[160];
@@ -77,6 +80,7 @@ void LotteryForm::showRoleAnimation() {
                                           f->_girl->setAnimation(0, "huanhu", false);
                                           f->_girl->addAnimation(0, "dialogue2", false, 0);
                                           f->_girl->addAnimation(0, "jizhang", true, 0);
+                                          f->awaitDialogueEnd();
                                           if (auto* click = f->findWidget(f->_root, "Panel_Click")) {
                                               click->setTouchEnabled(false);
                                               click->addTouchEventListener([f](Ref* s, ui::Widget::TouchEventType t) {
@@ -88,6 +92,19 @@ void LotteryForm::showRoleAnimation() {
                                       })));
 }
 
+void LotteryForm::awaitDialogueEnd() {
+    // A skeleton that never sends "duihuajieshu" (broken or cut short) must not hold the prize: its end
+    // comes when the cheer and the dialogue would have ended (at once when neither plays).
+    float wait = 0;
+    for (const char* name : {"huanhu", "dialogue2"}) wait += std::max(0.0f, _girl->getAnimationDuration(name));
+    RefPtr<LotteryForm> self(this);
+    delayExecute(this, wait + kDialogueEndSlack, [self] {
+        if (self->_dialogueEnded || self->_clickTaken) return;
+        log("LotteryForm: the girl's dialogue sent no end event; it ends now");
+        self->onRoleEvent("duihuajieshu");
+    });
+}
+
 void LotteryForm::onRoleEvent(const std::string& name) {
     if (name == "huanhu") {
         SoundManage::getInstance()->playSound(kSoundCheer);
@@ -95,7 +112,8 @@ void LotteryForm::onRoleEvent(const std::string& name) {
         GTools::getInstance()->playRandomStepFinishNarrator();
     } else if (name == "duihuajieshu") {
         // Once the child has tapped, the girl is on her way out: the tap surface stays off.
-        if (_clickTaken) return;
+        if (_clickTaken || _dialogueEnded) return;
+        _dialogueEnded = true;
         if (_girl) _girl->addAnimation(0, "jizhang", true, 0);
         RefPtr<LotteryForm> self(this);
         delayExecute(this, 1.0f, [self] {

@@ -34,6 +34,8 @@ public:
 
 private:
     void onRoleEvent(const std::string& name);
+    // Falls back to the dialogue's end when its end event never comes.
+    void awaitDialogueEnd();
     void onClickPanelTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     void onGamePanelTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     // The girl's answer to the first tap: she waves, runs off, and the box opens.
@@ -53,5 +55,6 @@ private:
     int _prize = -1;
     int _wonPart = -1;
     bool _clickTaken = false;
+    bool _dialogueEnded = false;
     bool _prizesPaid = false;
 };

@@ -16,13 +16,16 @@ class Director {
 public:
     static Director& getInstance();
 
-    // Scene changes take effect at the start of the next frame; the new scene is already the running
-    // scene when its nodes' enter hooks run.
+    // Scene changes take effect at the start of the next frame, all those asked for in one frame in
+    // the order they were asked; the new scene is already the running scene when its nodes' enter
+    // hooks run. A pop that would leave no scene is refused with a log line.
     void runWithScene(Scene* s);
     void replaceScene(Scene* s);
     void pushScene(Scene* s);
     void popScene();
     Scene* getRunningScene() const { return _running; }
+    // Whether scene changes wait for the next frame.
+    bool hasPendingScene() const;
     size_t sceneStackSize() const { return _stack.size(); }
 
     // Frame (window) size in pixels and the design size the game lays out in.
@@ -67,9 +70,12 @@ private:
     Director();
     void applyPendingScene();
     Scene* _running = nullptr;
-    Scene* _next = nullptr;
-    bool _nextIsPush = false;
-    bool _popPending = false;
+    struct SceneRequest {
+        enum class Kind { Replace, Push, Pop };
+        Kind kind;
+        Scene* scene;  // retained; null for a pop
+    };
+    std::vector<SceneRequest> _requests;
     std::vector<Scene*> _stack;
     Size _frameSize{640, 960};
     Size _designSize{640, 960};

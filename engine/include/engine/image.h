@@ -10,6 +10,10 @@
 
 namespace engine {
 
+// Largest picture read from PNG or JPEG data, in pixels on a side. Larger declared sizes are refused
+// (with a log line) before any pixel memory is taken.
+constexpr int kMaxPictureSide = 4096;
+
 class Image : public Ref {
 public:
     enum class Format { PNG, JPEG, UNKNOWN };

@@ -18,6 +18,8 @@ public:
     static Node* create();
     virtual bool init() { return true; }
     ~Node() override;
+    // Nodes alive now, of every kind (leak checks).
+    static size_t liveCount();
 
     // --- geometry (position is the anchor point's place in the parent's space) ---
     virtual void setPosition(const Vec2& p);

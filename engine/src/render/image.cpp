@@ -47,8 +47,6 @@ void jpegErrorExit(j_common_ptr cinfo) {
 
 void jpegSilence(j_common_ptr, int) {}
 
-// Largest picture we accept from a file (pixels on a side).
-constexpr int kMaxSide = 16384;
 
 }  // namespace
 
@@ -96,8 +94,10 @@ bool Image::decodePNG(const uint8_t* data, size_t size) {
         systemLog("render", "PNG: %s", img.message);
         return false;
     }
-    if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
-        systemLog("render", "PNG: unsupported size %ux%u", img.width, img.height);
+    if (img.width == 0 || img.height == 0 || img.width > (unsigned)kMaxPictureSide ||
+        img.height > (unsigned)kMaxPictureSide) {
+        systemLog("render", "PNG: refused: declared size %ux%u is over the limit of %dx%d", img.width, img.height,
+                  kMaxPictureSide, kMaxPictureSide);
         png_image_free(&img);
         return false;
     }
@@ -129,10 +129,18 @@ bool Image::decodeJPEG(const uint8_t* data, size_t size) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, const_cast<uint8_t*>(data), (unsigned long)size);
     jpeg_read_header(&cinfo, TRUE);
+    // The decoder allocates its buffers for the declared size when decompression starts: check it first.
+    if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > (JDIMENSION)kMaxPictureSide ||
+        cinfo.image_height > (JDIMENSION)kMaxPictureSide) {
+        systemLog("render", "JPEG: refused: declared size %ux%u is over the limit of %dx%d",
+                  (unsigned)cinfo.image_width, (unsigned)cinfo.image_height, kMaxPictureSide, kMaxPictureSide);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     int w = (int)cinfo.output_width, h = (int)cinfo.output_height;
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || cinfo.output_components != 3) {
+    if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide || cinfo.output_components != 3) {
         systemLog("render", "JPEG: unsupported picture %dx%d", w, h);
         jpeg_destroy_decompress(&cinfo);
         return false;

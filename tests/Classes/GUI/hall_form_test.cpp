@@ -152,6 +152,9 @@ TEST_F(HallDayCycleTest, BackAtNightStartsANewDayAndOpensItsBoard) {
         SCOPED_TRACE("day " + std::to_string(c.day));
         Director::getInstance().reset();
         HallForm::_status = 0;
+        // The last day's board went with its menu; this day's board pops up as on a day's first start.
+        boardClose = nullptr;
+        SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
         postTimes.clear();
         countPosts("ENotify_ShowDailyTaskBoard");
         countPosts("ENotify_Refresh");

@@ -150,6 +150,23 @@ TEST_F(NavMenuTest, CoinBoardOpensTheEarnCoinsWindowOnlyInTheHall) {
     EXPECT_EQ(made(WINDOW_ID_REWARD), 1);
 }
 
+// The earn-coins window is made 0.5 s after the tap: a room that took the hall's place meanwhile
+// keeps it shut, whenever in that half second the room came.
+TEST_F(NavMenuTest, CoinBoardTappedJustBeforeARoomOpensNothingOverTheRoom) {
+    for (double after : {0.0, 0.2, 0.45}) {
+        SCOPED_TRACE(after);
+        madeWindows.clear();
+        startGame();
+        driver.advance(0.6);
+        ASSERT_TRUE(driver.tap("Img_Gold"));
+        driver.advance(after);
+        gameScene()->showWinForm(WINDOW_ID_KITCHEN);
+        driver.advance(1.0);
+        EXPECT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_KITCHEN);
+        EXPECT_EQ(made(WINDOW_ID_REWARD), 0);
+    }
+}
+
 TEST_F(NavMenuTest, CaptureOpensThePhotoWindowForTheCurrentWindow) {
     startGame();
     driver.advance(0.6);

@@ -105,4 +105,41 @@ TEST_F(StartupTest, SecondTapOnStartDoesNotStartASecondGame) {
     EXPECT_EQ(Director::getInstance().sceneStackSize(), 1u);
 }
 
+// START and the mini-game entry pressed close together, in either order and at every frame of the
+// start's one-second delay: whichever was first wins, and the title never ends with a dead START.
+TEST_F(StartupTest, StartAndMiniGamesCloseTogetherNeverLeaveADeadStart) {
+    for (int startFirst = 0; startFirst < 2; ++startFirst) {
+        for (int frame : {0, 12, 30, 44, 45, 46, 47, 48, 49, 50, 55, 60, 66}) {
+            const double gap = frame / 60.0;
+            SCOPED_TRACE((startFirst ? "START, then the mini games after " : "mini games, then START after ") +
+                         std::to_string(gap) + " s");
+            Director::getInstance().reset();
+            Director::getInstance().runWithScene(HomeForm::scene());
+            driver.advance(5.0);
+            ASSERT_TRUE(driver.tap(startFirst ? "Btn_StartGame" : "Img_MiniGame")) << driver.lastError();
+            driver.advance(gap);
+            driver.tap(startFirst ? "Img_MiniGame" : "Btn_StartGame");
+            driver.advance(1.5);
+            // Close the mini-game list (after its loading screen) if it is up.
+            for (int i = 0; i < 10 && !runningWindow<HomeForm>() && !GameScene::running(); ++i) {
+                driver.back();
+                driver.advance(0.5);
+            }
+            if (startFirst) {
+                EXPECT_NE(GameScene::running(), nullptr) << "START was pressed first";
+                EXPECT_EQ(Director::getInstance().sceneStackSize(), 1u);
+            } else {
+                ASSERT_NE(runningWindow<HomeForm>(), nullptr) << "the mini games were first: the title is back";
+                EXPECT_EQ(Director::getInstance().sceneStackSize(), 1u);
+                auto* start = driver.find<ui::Widget>("Btn_StartGame");
+                ASSERT_NE(start, nullptr);
+                EXPECT_TRUE(start->isTouchEnabled());
+                ASSERT_TRUE(driver.tap("Btn_StartGame")) << driver.lastError();
+                driver.advance(1.1);
+                EXPECT_NE(GameScene::running(), nullptr) << "START answers again";
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -286,4 +286,67 @@ TEST_F(ScreenshotTest, NoRunningSceneIsReported) {
     EXPECT_FALSE(FileUtils::exists(_tmp + "/none.png"));
 }
 
+
+// The bytes of a file written by one of the Image savers.
+std::string savedBytes(const std::string& dir, const engine::Image& img, const char* name) {
+    std::string path = dir + "/" + name;
+    EXPECT_TRUE(img.saveToFile(path)) << path;
+    std::string bytes;
+    EXPECT_TRUE(FileUtils::readFile(path, bytes)) << path;
+    return bytes;
+}
+
+// A JPEG's frame header (SOF0) turned into a progressive one (SOF2) declaring `w` x `h`.
+std::string declareJpegSize(std::string jpeg, unsigned w, unsigned h) {
+    size_t sof = jpeg.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    if (sof == std::string::npos) return jpeg;
+    jpeg[sof + 1] = '\xC2';
+    // FF C0, length (2), precision (1), height (2), width (2).
+    jpeg[sof + 5] = char(h >> 8), jpeg[sof + 6] = char(h & 0xFF);
+    jpeg[sof + 7] = char(w >> 8), jpeg[sof + 8] = char(w & 0xFF);
+    return jpeg;
+}
+
+TEST_F(PictureTest, PicturesOverTheSizeLimitAreRefusedBeforeDecoding) {
+    ASSERT_EQ(kMaxPictureSide, 4096);
+    struct Case {
+        const char* name;
+        int w, h;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"edge.png", kMaxPictureSide, 2, true},     {"wide.png", kMaxPictureSide + 1, 2, false},
+        {"tall.png", 2, 5000, false},               {"edge.jpg", 2, kMaxPictureSide, true},
+        {"wide.jpg", kMaxPictureSide + 904, 2, false}, {"tall.jpg", 2, kMaxPictureSide + 1, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = savedBytes(_tmp, rendertest::solidPicture(c.w, c.h, kRed), c.name);
+        testing_support::LogCapture log;
+        Image img;
+        bool ok = img.initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_EQ(ok, c.accepted) << c.name;
+        if (c.accepted) {
+            EXPECT_EQ(img.getWidth(), c.w) << c.name;
+            EXPECT_EQ(img.getHeight(), c.h) << c.name;
+        } else {
+            EXPECT_TRUE(img.isEmpty()) << c.name;
+            EXPECT_TRUE(log.contains("over the limit of 4096x4096")) << c.name;
+        }
+    }
+
+    // A few hundred bytes declaring 65044 x 31430 (some 4 GB of decoder buffers) are refused from the
+    // header alone; so is the same file read through the file search path.
+    std::string small = savedBytes(_tmp, rendertest::solidPicture(8, 8, kBlue), "small.jpg");
+    std::string huge = declareJpegSize(small, 65044, 31430);
+    testing_support::LogCapture log;
+    Image img;
+    EXPECT_FALSE(img.initWithImageData(reinterpret_cast<const uint8_t*>(huge.data()), huge.size()));
+    EXPECT_TRUE(log.contains("declared size 65044x31430 is over the limit")) << (log.lines().empty() ? "" : log.lines()[0]);
+    writeText("huge.jpg", huge);
+    Sprite* s = Sprite::create("huge.jpg");
+    EXPECT_TRUE(s->getTexture()->isPlaceholder());
+    EXPECT_TRUE(log.contains("huge.jpg"));
+}
+
 }  // namespace

@@ -124,6 +124,24 @@ TEST(HeadlessScript, EveryBadLineOfAScriptIsListed) {
     EXPECT_EQ(cmds[1].source, "back");
 }
 
+// Lines made only of blanks of any kind are blank lines; blanks of any kind separate words.
+TEST(HeadlessScript, EveryKindOfBlankIsABlank) {
+    const char* blankOnly[] = {"\v", "\f", " \v\f\t\r", "\v# comment", "\f\n\v\n"};
+    for (const char* text : blankOnly) {
+        std::vector<ScriptError> errors;
+        auto cmds = headless::parseScript(text, errors);
+        EXPECT_TRUE(cmds.empty()) << ::testing::PrintToString(std::string(text));
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(std::string(text));
+    }
+    std::vector<ScriptError> errors;
+    auto cmds = headless::parseScript("\vwait\v1\f\ntap\f320\v480\v", errors);
+    ASSERT_TRUE(errors.empty());
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].seconds, 1.0);
+    EXPECT_EQ(fields(cmds[1]), "320 480||0||=");
+    EXPECT_EQ(cmds[1].source, "tap\f320\v480");
+}
+
 // --- playing against the demo scene ---
 
 class HeadlessPlayer : public EngineTest {

@@ -392,3 +392,40 @@ TEST_F(LotteryTest, ItsTextsAreNotHiddenUnderTheMenuAboveIt) {
         for (const Rect& c : covers) EXPECT_FALSE(box.intersectsRect(c)) << name << " under the menu";
     }
 }
+
+// A girl skeleton that never sends the dialogue's end event (cut short, or without its events) still
+// lets the child tap on, once the dialogue would have ended.
+TEST_F(LotteryTest, BrokenGirlSkeletonStillReachesThePrizes) {
+    std::string girl;
+    ASSERT_TRUE(FileUtils::readFile(FileUtils::getInstance().fullPathForFilename("skeleton/girl/nvhai.json"), girl));
+    std::string noEvents = girl;
+    for (size_t at; (at = noEvents.find("duihuajieshu")) != std::string::npos;) noEvents.replace(at, 12, "other_event");
+    struct Case {
+        const char* name;
+        std::string json;
+        double tapSurfaceBy;  // seconds after the lottery opened
+    };
+    const Case cases[] = {
+        {"cut in half", girl.substr(0, girl.size() / 2), 0.5 + 0.1 + 1.0 + 0.1},
+        {"without its end event", noEvents, 0.5 + 1.5 + 2.5 + 0.1 + 1.0 + 0.1},
+    };
+    const std::vector<std::string> paths = FileUtils::getInstance().getSearchPaths();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileUtils::makeDirectories(_tmp + "/skeleton/girl");
+        FILE* f = std::fopen((_tmp + "/skeleton/girl/nvhai.json").c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(c.json.data(), 1, c.json.size(), f);
+        std::fclose(f);
+        FileUtils::getInstance().addSearchPath(_tmp, true);
+        const double t0 = Clock::now();
+        LotteryForm* l = open(1);
+        EXPECT_TRUE(advanceUntil([&] { return clickPanel() && clickPanel()->isTouchEnabled(); }, 8.0))
+            << "the tap surface never turned on";
+        EXPECT_LT(Clock::now() - t0, c.tapSurfaceBy);
+        EXPECT_TRUE(driver.tap(Vec2(320, 480)));
+        EXPECT_TRUE(advanceUntil([&] { return l->getPrize() != -1; }, 4.0));
+        l->removeFromParent();
+        FileUtils::getInstance().setSearchPaths(paths);
+    }
+}
