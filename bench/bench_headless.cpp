@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     for (const std::string& path : gameplay::e2eScripts())
         benchmark::RegisterBenchmark(("BM_HeadlessPlay/" + gameplay::stem(path)).c_str(),
                                      [path](benchmark::State& s) { BM_HeadlessPlay(s, path); })
+            ->Iterations(1)  // the game keeps some of its state in the process: a second play differs
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

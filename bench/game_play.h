@@ -42,6 +42,7 @@ inline std::vector<headless::Command> loadScript(const std::string& path) {
 inline void dropCaches() {
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     engine::TextureCache::getInstance().removeAllTextures();
+    engine::TextureCache::getInstance().removeDecodedPictures();
 }
 
 // One play of a script: set-up, launch, play, tear-down. `before` runs after the launch (hooks and a
@@ -54,6 +55,7 @@ headless::PlayResult play(const std::vector<headless::Command>& script, Before b
     hosts::setUpEngine(setup);
     engine::TestHost::install();
     hosts::gameEntry().launch();
+    hosts::prefetchPictures();
     engine::seedRandom(setup.seed);
     before();
     headless::PlayResult r = headless::Player({}).run(script);

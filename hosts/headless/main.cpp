@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     // No advertisement network, no device: every host query answers false or the empty text.
     engine::TestHost::install();
     hosts::gameEntry().launch();
+    hosts::prefetchPictures();
     // After the launch, so that the script's seed wins over any seeding the game does itself.
     engine::seedRandom(setup.seed);
 

@@ -58,6 +58,10 @@ private:
     std::string _path;
 };
 
+// Decodes PNG or JPEG bytes straight into premultiplied pixels (as Texture keeps them), without log
+// lines: false when the bytes are not a picture this can read.
+bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& w, int& h);
+
 // How many of `count` RGBA pixels (4 bytes each, alpha last) have an alpha above 0.
 size_t countCoveredPixels(const uint8_t* rgba, size_t count);
 // Copies `count` RGBA pixels into `out` (resized to fit) and counts them as countCoveredPixels does.

@@ -324,6 +324,52 @@ bool Image::saveToJPEG(const std::string& path, int quality) const {
 
 namespace {
 
+void premultiplyInPlace(uint32_t* px, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = px[i], a = p >> 24;
+        if (a == 255) continue;
+        px[i] = a == 0 ? 0u : ((pixel::scale(p, a) & 0x00FFFFFFu) | (a << 24));
+    }
+}
+
+}  // namespace
+
+bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& w, int& h) {
+    static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!data || size < 8) return false;
+    if (memcmp(data, kPngSig, 8) != 0) {
+        Image img;
+        if (!img.initWithImageData(data, size)) return false;
+        w = img.getWidth();
+        h = img.getHeight();
+        pixels.resize((size_t)w * h);
+        memcpy(pixels.data(), img.getData(), pixels.size() * 4);
+        premultiplyInPlace(pixels.data(), pixels.size());
+        return true;
+    }
+    png_image img;
+    memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, data, size)) return false;
+    if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
+        png_image_free(&img);
+        return false;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    pixels.resize((size_t)img.width * img.height);
+    if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&img);
+        pixels.clear();
+        return false;
+    }
+    w = (int)img.width;
+    h = (int)img.height;
+    premultiplyInPlace(pixels.data(), pixels.size());
+    return true;
+}
+
+namespace {
+
 // Counts the covered pixels of rgba[0..count), copying them to `out` when it is not null.
 size_t countCovered(const uint8_t* rgba, size_t count, uint8_t* out) {
     size_t clear = 0, i = 0;
