@@ -12,9 +12,7 @@
 namespace {
 
 void BM_HeadlessPlay(benchmark::State& state, const std::string& path) {
-    std::vector<headless::Command> script;
-    for (const headless::Command& c : gameplay::loadScript(path))
-        if (c.kind != headless::Command::Kind::Shot) script.push_back(c);
+    const std::vector<headless::Command> script = gameplay::loadScript(path);
     double game = 0, wall = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();

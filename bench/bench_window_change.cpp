@@ -20,14 +20,15 @@ using Clock = std::chrono::steady_clock;
 struct FrameLog {
     std::string window = "-1";
     Clock::time_point last;
-    double previous = 0;   // the frame before this one (ms)
+    double previous = 0, previousDraw = 0;  // the frame before this one and its draw (ms)
     int after = 0;         // frames still counted for the last change
     std::string changedTo;
-    double slowest = 0;
+    double slowest = 0, slowestDraw = 0;
     std::string slowestAt;
     // Window id -> slowest frame in which the window on top became that window (ms).
     std::map<std::string, double> changes;
     std::vector<std::pair<std::string, double>> changeList;
+    std::vector<double> changeDraw;  // the draw of the slowest frame of each change
 };
 
 void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
@@ -41,24 +42,32 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
         headless::PlayResult r = gameplay::play(script, [&] {
             auto& d = engine::Director::getInstance();
             renderer->matchDirector();
-            d.setRenderer(renderer.get());
             log.last = Clock::now();
-            d.setAfterFrameHook([&log] {
+            // The frame's visit runs without drawing; the draw follows here, timed on its own.
+            d.setAfterFrameHook([&log, &renderer] {
+                const auto drawn = Clock::now();
+                renderer->renderScene(engine::Director::getInstance().getRunningScene());
                 const auto now = Clock::now();
                 const double ms = std::chrono::duration<double, std::milli>(now - log.last).count();
+                const double drawMs = std::chrono::duration<double, std::milli>(now - drawn).count();
                 const std::string w = engine::AppProbe::ask("window").value_or("-1");
                 if (ms > log.slowest) {
                     log.slowest = ms;
+                    log.slowestDraw = drawMs;
                     log.slowestAt = w;
                 }
                 // A window may be built in the frame before it is on top, or just after.
                 if (w != log.window) {
                     log.changeList.emplace_back(w, std::max(log.previous, ms));
+                    log.changeDraw.push_back(ms >= log.previous ? drawMs : log.previousDraw);
                     log.window = log.changedTo = w;
                     log.after = 2;
                 } else if (log.after > 0) {
                     --log.after;
-                    log.changeList.back().second = std::max(log.changeList.back().second, ms);
+                    if (ms > log.changeList.back().second) {
+                        log.changeList.back().second = ms;
+                        log.changeDraw.back() = drawMs;
+                    }
                 }
                 if (!log.changedTo.empty()) {
                     double& worst = log.changes[log.changedTo];
@@ -66,6 +75,7 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
                 }
                 if (log.after == 0) log.changedTo.clear();
                 log.previous = ms;
+                log.previousDraw = drawMs;
                 log.last = Clock::now();
             });
         });
@@ -80,10 +90,12 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
     }
     state.counters["worst_change_ms"] = worstChange;
     state.counters["slowest_frame_ms"] = log.slowest;
+    state.counters["its_draw_ms"] = log.slowestDraw;
     std::string list;
-    for (const auto& [w, ms] : log.changeList) {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, " %s:%.1f", w.c_str(), ms);
+    for (size_t i = 0; i < log.changeList.size(); ++i) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " %s:%.1f(draw %.1f)", log.changeList[i].first.c_str(), log.changeList[i].second,
+                      log.changeDraw[i]);
         list += buf;
     }
     char buf[64];

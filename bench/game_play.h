@@ -1,6 +1,7 @@
 // The real game played from the end-to-end scripts (tests/e2e/*.txt), as the headless player plays it:
 // a fresh save folder, the game's launch, then the script's commands at 1/60 s frames.
 #pragma once
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -31,11 +32,15 @@ inline std::vector<std::string> e2eScripts() {
 
 inline std::string stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
+// The script's commands, its shots left out (they are not frames of the game).
 inline std::vector<headless::Command> loadScript(const std::string& path) {
     std::string text;
     engine::FileUtils::readFile(path, text);
     std::vector<headless::ScriptError> errors;
-    return headless::parseScript(text, errors);
+    std::vector<headless::Command> out;
+    for (const headless::Command& c : headless::parseScript(text, errors))
+        if (c.kind != headless::Command::Kind::Shot) out.push_back(c);
+    return out;
 }
 
 // Forgets every picture and sprite sheet the last play left, so each play starts as a fresh process does.
@@ -56,6 +61,7 @@ headless::PlayResult play(const std::vector<headless::Command>& script, Before b
     engine::TestHost::install();
     hosts::gameEntry().launch();
     hosts::prefetchPictures();
+    if (getenv("DK_WAIT")) { while (engine::TextureCache::getInstance().getDecodedCount() < 400) usleep(1000); fprintf(stderr, "WAITED %zu\n", engine::TextureCache::getInstance().getDecodedBytes()); }
     engine::seedRandom(setup.seed);
     before();
     headless::PlayResult r = headless::Player({}).run(script);

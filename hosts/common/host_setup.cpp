@@ -34,7 +34,7 @@ bool setUpEngine(const EngineSetup& setup) {
 
 void prefetchPictures() {
     engine::TextureCache::getInstance().prefetchFolders(
-        {"imgs/home", "imgs/hall", "imgs/menu", "imgs/task", "imgs/module", "imgs/common", "imgs/dialog", "imgs/guide", "imgs"});
+        {"imgs/home", "imgs/hall", "imgs/menu", "imgs/task", "imgs/module", "imgs/common", "imgs/dialog", "imgs/guide", "imgs", "skeleton", "ui", "effect", "animation"});
 }
 
 void tearDownEngine() {

@@ -318,9 +318,9 @@ TEST_F(PictureTest, StraightAlphaReadBackIsExactForEveryPair) {
 }
 
 // Pixels with any alpha above 0 count as covered, however faint, at every length (the counter
-// works in blocks of four).
+// works in blocks of four, eight and thirty-two).
 TEST_F(PictureTest, CoveredPixelsAreThoseWithAnyAlpha) {
-    for (size_t n : {0u, 1u, 3u, 4u, 5u, 17u, 1031u}) {
+    for (size_t n : {0u, 1u, 3u, 4u, 5u, 17u, 31u, 32u, 33u, 64u, 1031u}) {
         std::vector<uint8_t> px(n * 4, 0);
         size_t expected = 0;
         for (size_t i = 0; i < n; ++i) {

@@ -41,7 +41,9 @@ public:
     // Writes by extension: ".png" keeps alpha; ".jpg"/".jpeg" drops it (colour over black,
     // quality 90). Parent folders must exist. False with a log line on failure.
     bool saveToFile(const std::string& path) const;
-    bool saveToPNG(const std::string& path) const;
+    // `fast` compresses for speed (screenshots): a bigger file of the same pixels.
+    bool saveToFile(const std::string& path, bool fast) const;
+    bool saveToPNG(const std::string& path, bool fast = false) const;
     bool saveToJPEG(const std::string& path, int quality = 90) const;
 
     static Format formatForPath(const std::string& path);
