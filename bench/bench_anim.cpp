@@ -14,7 +14,7 @@ Scene* freshScene(Renderer* renderer) {
     d.reset();
     d.setAnimationInterval(1.0 / 60.0);
     d.setRenderer(renderer);
-    FileUtils::getInstance().setResourceRoot(std::string(DUSTERKIN_RES_DIR) + "/tests/anim/files");
+    FileUtils::getInstance().setResourceRoot(std::string(DUSTERKIN_RES_DIR) + "/tests/engine/anim/files");
     Scene* s = Scene::create();
     d.runWithScene(s);
     d.tick(1.0 / 60.0);

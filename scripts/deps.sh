@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need (only those missing).
 set -euo pipefail
-PKGS=(build-essential cmake pkg-config ccache git
+PKGS=(build-essential cmake pkg-config ccache git python3
       rapidjson-dev libpng-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
       libsdl2-dev libsdl2-mixer-dev libvorbis-dev libogg-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev

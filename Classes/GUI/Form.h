@@ -38,6 +38,17 @@ public:
     virtual void refreshTips(engine::Ref* object);
 
     WINDOW_ID getWindowID() const { return _windowID; }
+    // A new window of type T after its init(), autoreleased; null when init() fails.
+    template <class T>
+    static T* createInitialised() {
+        T* f = new T();
+        if (!f->init()) {
+            f->release();
+            return nullptr;
+        }
+        f->autorelease();
+        return f;
+    }
     // A new scene holding a new, initialised window of type T (an empty scene when its init fails).
     template <class T>
     static engine::Scene* sceneWith() {

@@ -5,6 +5,7 @@
 #include "GUI/NavMenuForm.h"
 #include "GUI/UIGuideForm.h"
 #include "GUI/WindowMakers.h"
+#include "GUI/WindowTable.h"
 
 using namespace engine;
 
@@ -74,15 +75,8 @@ bool GameScene::canBuildWindow(int id) {
 }
 
 Form* GameScene::buildWindow(int id) {
-    if (id == WINDOW_ID_HALL) {
-        auto* hall = new HallForm();
-        if (!hall->init()) {
-            hall->release();
-            return nullptr;
-        }
-        hall->autorelease();
-        return hall;
-    }
+    // The hall is always the registry's own; other ids go through WindowMakers, which tests may stand in for.
+    if (id == WINDOW_ID_HALL) return WindowTable::make(WINDOW_ID_HALL);
     return WindowMakers::make(id);
 }
 
@@ -158,6 +152,22 @@ void GameScene::addPopLayer(Node* node, int z) {
     if (node) addChild(node, z);
 }
 
+bool GameScene::addPopUpWindow(Node* window) {
+    if (!window) return false;
+    if (GameScene* gs = GameScene::running()) {
+        gs->addPopLayer(window, 10);
+        return true;
+    }
+    Scene* s = Director::getInstance().getRunningScene();
+    if (!s) {
+        log("no running scene for a pop-up window");
+        return false;
+    }
+    log("pop-up window shown over a scene that is not the game");
+    s->addChild(window, 10);
+    return true;
+}
+
 void GameScene::hideMenu() {
     if (_navForm) _navForm->setVisible(false);
 }
@@ -176,13 +186,7 @@ void GameScene::delaySendNotification(const std::string& name) {
 // ---------------------------------------------------------------------------------------------------
 
 GameSceneLoadingForm* GameSceneLoadingForm::create() {
-    auto* f = new GameSceneLoadingForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<GameSceneLoadingForm>();
 }
 
 Scene* GameSceneLoadingForm::scene() {

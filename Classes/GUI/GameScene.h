@@ -32,6 +32,9 @@ public:
     void addLockForm();
     void removeLockForm();
     void addPopLayer(engine::Node* node, int z);
+    // Adds a pop-up window to the running game scene at draw order 10 (to the running scene when it is
+    // not a game scene, with a log line); false when no scene runs.
+    static bool addPopUpWindow(engine::Node* window);
     void hideMenu();
     void showMenu();
     NavMenuForm* getNavForm() const { return _navForm; }

@@ -14,13 +14,7 @@ Scene* HomeForm::scene() {
 }
 
 HomeForm* HomeForm::createInst() {
-    auto* f = new HomeForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<HomeForm>();
 }
 
 HomeForm::HomeForm() : Form(WINDOW_ID_HOME) { ResourceManager::getInstance()->loadResourceByScene(3); }

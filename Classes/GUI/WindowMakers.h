@@ -1,6 +1,7 @@
-// Makers of the windows that other parts of the game provide (rooms, celebration, room lock, reward
-// windows, task board, got-item pop-up). Each part sets its maker when it is linked in; while a maker
-// is empty its window is not available: the opener logs the id and keeps what is on screen.
+// The hooks through which windows are made: by id (rooms, celebration, room lock, reward windows), and
+// the task board and got-item pop-up. Launch fills them from the window table (WindowTable.h); a
+// test may stand in for one. While a hook is empty its window is not available: the opener logs the id
+// and keeps what is on screen.
 #pragma once
 #include <functional>
 #include <string>

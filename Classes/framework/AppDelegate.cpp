@@ -8,7 +8,7 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/store.h"
-#include "GUI/GameWindows.h"
+#include "GUI/WindowTable.h"
 #include "GUI/LoadingForm.h"
 #include "framework/GameDefine.h"
 #include "framework/SaveManage.h"
@@ -65,7 +65,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GAME_DESTINY_Y = frame.height / GAME_DEFAULT_H;
 
     initGameConfig();
-    installGameWindows();
+    WindowTable::install();
 
     engine::Scene* first = s_firstScene ? s_firstScene() : emptyFirstScene();
     if (!first) {

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 namespace testing_support {
 
 std::string makeTempDir(const std::string& prefix) {
@@ -10,6 +12,17 @@ std::string makeTempDir(const std::string& prefix) {
     buf.push_back('\0');
     char* p = mkdtemp(buf.data());
     return p ? std::string(p) : std::string("/tmp");
+}
+
+std::string picturePath(const std::string& name) {
+    static const std::string base = [] {
+        const char* dir = std::getenv("DUSTERKIN_BUILD_DIR");
+        if (!dir || !*dir) return makeTempDir("dk-pictures");
+        std::string out = std::string(dir) + "/test_outputs";
+        engine::FileUtils::makeDirectories(out);
+        return out;
+    }();
+    return base + "/" + name;
 }
 
 LogCapture::LogCapture() {

@@ -12,6 +12,10 @@ namespace testing_support {
 // Makes a unique empty folder under the system temp folder.
 std::string makeTempDir(const std::string& prefix);
 
+// Where a test writes a picture for a person to look at: test_outputs/ in the build folder
+// (DUSTERKIN_BUILD_DIR, set by CTest), else a fresh temp folder; never the source tree.
+std::string picturePath(const std::string& name);
+
 // Collects log lines while alive.
 class LogCapture {
 public:

@@ -1,7 +1,7 @@
 #include "GUI/reward/EarnCoinsForm.h"
 
 #include "GUI/AlertDialog.h"
-#include "GUI/reward/RewardWindows2.h"
+#include "GUI/GameScene.h"
 #include "framework/Player.h"
 #include "minigame/MiniGTools.h"
 #include "minigame/MiniGame.h"
@@ -16,13 +16,7 @@ void postRefresh() { NotificationCenter::getInstance().postNotification("ENotify
 }  // namespace
 
 RewardForm* RewardForm::create() {
-    auto* f = new RewardForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<RewardForm>();
 }
 
 RewardForm::RewardForm() : Form(WINDOW_ID_REWARD) { addVideoListener(); }
@@ -38,7 +32,7 @@ bool RewardForm::init() {
     return true;
 }
 
-void RewardForm::show() { reward2::addPopLayer(this); }
+void RewardForm::show() { GameScene::addPopUpWindow(this); }
 
 void RewardForm::createUI() {
     _root = LayoutReader::createNode("ui/UI_Reward.csb");

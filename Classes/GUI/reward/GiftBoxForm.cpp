@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "GUI/reward/RewardWindows2.h"
+#include "GUI/GameScene.h"
 #include "framework/Player.h"
 
 using namespace engine;
@@ -13,13 +13,7 @@ const char* const kSkins[VideoGetGiftForm::kBoxCount] = {"skins", "skins1", "ski
 }
 
 VideoGetGiftForm* VideoGetGiftForm::create() {
-    auto* f = new VideoGetGiftForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<VideoGetGiftForm>();
 }
 
 VideoGetGiftForm::VideoGetGiftForm() : Form(WINDOW_ID_VIDEO_GET_GIFT) {}
@@ -33,7 +27,7 @@ bool VideoGetGiftForm::init() {
     return true;
 }
 
-void VideoGetGiftForm::show() { reward2::addPopLayer(this); }
+void VideoGetGiftForm::show() { GameScene::addPopUpWindow(this); }
 
 void VideoGetGiftForm::createUI() {
     _root = LayoutReader::createNode("ui/UI_Reward_Video_GetGift.csb");

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Entity/MessageList.h"
-#include "GUI/reward/RewardWindows2.h"
+#include "GUI/GameScene.h"
 #include "framework/KivUtils.h"
 
 using namespace engine;
@@ -44,7 +44,7 @@ PayCheckForm::PayCheckForm() : Form(WINDOW_ID_PAY_CHECK) {}
 
 PayCheckForm::~PayCheckForm() { _passedCallback = nullptr; }
 
-void PayCheckForm::show() { reward2::addPopLayer(this); }
+void PayCheckForm::show() { GameScene::addPopUpWindow(this); }
 
 void PayCheckForm::createUI() {
     _root = LayoutReader::createNode("ui/UI_PayCheck.csb");

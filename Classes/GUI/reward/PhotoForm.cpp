@@ -10,13 +10,7 @@ using namespace engine;
 using TouchType = ui::Widget::TouchEventType;
 
 PhotoForm* PhotoForm::create() {
-    auto* f = new PhotoForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<PhotoForm>();
 }
 
 PhotoForm::PhotoForm() : Form(WINDOW_ID_PHOTO) {}

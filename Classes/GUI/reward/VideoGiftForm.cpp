@@ -2,7 +2,7 @@
 
 #include "GUI/AlertDialog.h"
 #include "GUI/reward/GiftBoxForm.h"
-#include "GUI/reward/RewardWindows2.h"
+#include "GUI/GameScene.h"
 
 using namespace engine;
 using TouchType = ui::Widget::TouchEventType;
@@ -12,13 +12,7 @@ const char* const kVideoReward = "Video_Reward";
 }
 
 VideoRewardForm* VideoRewardForm::create() {
-    auto* f = new VideoRewardForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<VideoRewardForm>();
 }
 
 VideoRewardForm::VideoRewardForm() : Form(WINDOW_ID_VIDEO_REWARD) {}
@@ -32,7 +26,7 @@ bool VideoRewardForm::init() {
     return true;
 }
 
-void VideoRewardForm::show() { reward2::addPopLayer(this); }
+void VideoRewardForm::show() { GameScene::addPopUpWindow(this); }
 
 void VideoRewardForm::createUI() {
     _root = LayoutReader::createNode("ui/UI_Reward_Video.csb");

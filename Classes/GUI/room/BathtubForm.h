@@ -2,7 +2,7 @@
 // water let out, water poured on the tub, the water and the dust rubbed off with the rag, dirt
 // marks scrubbed with the brush; then it reports done to the toilet.
 #pragma once
-#include "GUI/room/ToiletFormSubRoom.h"
+#include "GUI/room/ToiletSubRoomForm.h"
 
 class ToiletBathtubForm : public ToiletSubRoomForm {
 public:

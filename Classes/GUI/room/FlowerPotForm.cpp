@@ -17,13 +17,7 @@ BalconyFlowerForm::~BalconyFlowerForm() = default;
 bool BalconyFlowerForm::init() { return RoomForm::init(); }
 
 BalconyFlowerForm* BalconyFlowerForm::createInst() {
-    auto* f = new BalconyFlowerForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<BalconyFlowerForm>();
 }
 
 Scene* BalconyFlowerForm::scene() {

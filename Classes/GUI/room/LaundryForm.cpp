@@ -15,13 +15,7 @@ LaundryForm::~LaundryForm() = default;
 bool LaundryForm::init() { return RoomForm::init(); }
 
 LaundryForm* LaundryForm::createInst() {
-    auto* f = new LaundryForm();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return createInitialised<LaundryForm>();
 }
 
 Scene* LaundryForm::scene() {

@@ -30,10 +30,10 @@
 // (setSubWindowCallback; the game scene's current sub-window, cancelled by the menu); the opener
 // adds them at kSubRoomZOrder and removes them in its callback. Per-room values: lotteryWindowId
 // (the laundry outside pays window 70), _marksSubModuleFinished, _placeFollowUp,
-// _cancelsOnlyGuideTimer. A room window is made by a maker chained in WindowMakers (see
-// RoomWindows1.cpp). The erasable dirt layer is DirtLayer.h.
+// _cancelsOnlyGuideTimer. A room window is made by its row of the window table
+// (WindowTable.cpp). The erasable dirt layer is DirtLayer.h.
 // The lottery and the room preview belong to other parts of the game and are reached through
-// RoomHooks; while a hook is empty the room logs it and goes on as if that window had closed.
+// RoomHooks (filled from the window table); while a hook is empty the room logs it and goes on as if that window had closed.
 #pragma once
 #include <functional>
 #include <map>

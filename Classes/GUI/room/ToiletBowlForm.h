@@ -2,7 +2,7 @@
 // bowl, the water and the dust rubbed off with the rag, dirt scrubbed with the brush; then it
 // reports done to the toilet.
 #pragma once
-#include "GUI/room/ToiletFormSubRoom.h"
+#include "GUI/room/ToiletSubRoomForm.h"
 
 class ToiletToiletForm : public ToiletSubRoomForm {
 public:

@@ -8,19 +8,6 @@
 using namespace engine;
 using engine::ui::Widget;
 
-namespace {
-template <class T>
-Form* makeSubForm() {
-    auto* f = new T();
-    if (!f->init()) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
-}
-}  // namespace
-
 ToiletForm::ToiletForm() : RoomForm(WINDOW_ID_TOILET, RoomKind::Main) {}
 
 ToiletForm::~ToiletForm() { log("ToiletForm::~ToiletForm()"); }
@@ -29,9 +16,9 @@ bool ToiletForm::init() { return RoomForm::init(); }
 
 Form* ToiletForm::createSubForm(int windowId) {
     switch (windowId) {
-        case WINDOW_ID_TOILET_SINK: return makeSubForm<ToiletSinkForm>();
-        case WINDOW_ID_TOILET_TOILET: return makeSubForm<ToiletToiletForm>();
-        case WINDOW_ID_TOILET_BATHTUB: return makeSubForm<ToiletBathtubForm>();
+        case WINDOW_ID_TOILET_SINK: return createInitialised<ToiletSinkForm>();
+        case WINDOW_ID_TOILET_TOILET: return createInitialised<ToiletToiletForm>();
+        case WINDOW_ID_TOILET_BATHTUB: return createInitialised<ToiletBathtubForm>();
         default: return nullptr;
     }
 }

@@ -1,7 +1,7 @@
 // The wash-basin (a sub-room of the toilet): the running tap, the cup, the toiletries, the water in
 // the basin, two spots for the rag and two for the brush; then it reports done to the toilet.
 #pragma once
-#include "GUI/room/ToiletFormSubRoom.h"
+#include "GUI/room/ToiletSubRoomForm.h"
 
 class ToiletSinkForm : public ToiletSubRoomForm {
 public:

@@ -1,0 +1,342 @@
+// The hall: its day cycle (the first day, a restart on the same day, the night after the day's
+// tasks and the new day, with the saved values each step leaves) and tapping its rooms (the story
+// dialog, the switch to the room, locked rooms and the rate offer).
+#include <algorithm>
+
+#include "Entity/ItemList.h"
+#include "GUI/UIDialogForm.h"
+#include "framework/KivUtils.h"
+#include "window_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class HallDayCycleTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        countPosts("ENotify_ShowDailyTaskBoard");
+        countPosts("ENotify_Refresh");
+        countPosts("ENotify_FinishDailyTask");
+        provideWindows({WINDOW_ID_STUDY_ROOM});
+    }
+    void setDay(int d) { SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, d); }
+    bool unlockKeySet(int module) {
+        const Module* m = ItemList::getInstance()->getModuleByID(module);
+        return m && KeyValueStore::getInstance().getBoolForKey(m->UnlockKey, false);
+    }
+    std::string playing() {
+        Timeline* t = hall() ? hall()->getTimeline() : nullptr;
+        if (!t || !t->isPlaying()) return "";
+        for (const char* n : {"ani_Day_Stand", "ani_Night_Stand", "ani_Day_To_Night", "ani_Night_To_Day"}) {
+            int a = 0, b = 0;
+            if (t->getAnimationRange(n, a, b) && t->getCurrentFrame() >= a && t->getCurrentFrame() <= b) return n;
+        }
+        return "?";
+    }
+    // Finishes every module of today and closes the board as the task board would.
+    void finishTodayAndCloseBoard() {
+        for (int m : HallForm::todayTasks()) SaveManage::getInstance()->setIntSave(static_cast<SAVE_ID>(m + 4), 1);
+        ASSERT_TRUE(boardClose) << "no task board was opened";
+        boardClose(true);
+    }
+    double firstBoardAfter(double t0) const {
+        auto it = postTimes.find("ENotify_ShowDailyTaskBoard");
+        if (it == postTimes.end() || it->second.empty()) return -1;
+        return it->second.front() - t0;
+    }
+};
+
+TEST_F(HallDayCycleTest, FirstDayStandsByDayUnlocksTheDaysRoomAndOpensTheBoardAfterOneAndAHalfSeconds) {
+    setDay(1);
+    const double t0 = Clock::now();
+    startGame();
+    ASSERT_NE(hall(), nullptr);
+    EXPECT_EQ(HallForm::_status, 1);
+    EXPECT_EQ(playing(), "ani_Day_Stand");
+    EXPECT_TRUE(unlockKeySet(1));
+    driver.advance(1.4);
+    EXPECT_EQ(posts("ENotify_ShowDailyTaskBoard"), 0);
+    driver.advance(0.15);
+    EXPECT_EQ(posts("ENotify_ShowDailyTaskBoard"), 1);
+    EXPECT_NEAR(firstBoardAfter(t0), 1.5, 0.05);
+    EXPECT_TRUE(SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false));
+    // The menu opens the board by day.
+    EXPECT_EQ(boardsMade, 1);
+    EXPECT_NE(menu()->getPopLayer(), nullptr);
+    // The guide marks a room once, 6.5 s after the day stand began.
+    driver.advance(4.8);
+    EXPECT_FALSE(guide()->getIndicator()->isVisible());
+    driver.advance(0.3);
+    EXPECT_TRUE(guide()->getIndicator()->isVisible());
+}
+
+TEST_F(HallDayCycleTest, RestartOnTheSameDayStandsByDayAfterHalfASecondWithNoBoard) {
+    setDay(3);
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+    SaveManage::getInstance()->setIntSave(SAVE_ID_MODULE_SALOON_FINISH, 1);
+    startGame();
+    EXPECT_EQ(HallForm::_status, 0);
+    driver.advance(0.45);
+    EXPECT_EQ(HallForm::_status, 0);
+    driver.advance(0.1);
+    EXPECT_EQ(HallForm::_status, 1);
+    EXPECT_EQ(playing(), "ani_Day_Stand");
+    driver.advance(3.0);
+    EXPECT_EQ(posts("ENotify_ShowDailyTaskBoard"), 0);
+    EXPECT_TRUE(dialogs().empty()) << "no rate offer on a restart visit";
+    EXPECT_EQ(saved(SAVE_ID_INT_GAME_DAYS), 3);
+}
+
+TEST_F(HallDayCycleTest, AllDoneTurnsToNightAndOpensTheStudyRoom) {
+    setDay(2);
+    startGame();
+    driver.advance(1.6);
+    finishTodayAndCloseBoard();
+    EXPECT_EQ(posts("ENotify_FinishDailyTask"), 1);
+    EXPECT_EQ(menu()->getPopLayer(), nullptr);
+    driver.advance(0.45);
+    EXPECT_FALSE(hall()->isTransitionRunning());
+    driver.advance(0.1);
+    EXPECT_TRUE(hall()->isTransitionRunning());
+    EXPECT_EQ(playing(), "ani_Day_To_Night");
+    EXPECT_FALSE(menu()->isVisible()) << "the menu hides during the change";
+    driver.advance(1.0);
+    EXPECT_EQ(HallForm::_status, 2);
+    EXPECT_EQ(playing(), "ani_Night_Stand");
+    // A tap on an unlocked room at night only plays the tap sound.
+    ASSERT_TRUE(driver.tap("Panel_Module_1"));
+    driver.advance(0.1);
+    EXPECT_EQ(gameScene()->getPlayingModuleID(), 0);
+    EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG), nullptr);
+    driver.advance(0.5);
+    // 0.5 s after the night settled the study room is switched to, behind the loading screen.
+    EXPECT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_STUDY_ROOM);
+    EXPECT_EQ(gameScene()->getPlayingModuleID(), WINDOW_ID_STUDY_ROOM);
+    EXPECT_EQ(HallForm::_taskCount, 1);
+    driver.advance(3.05);
+    ASSERT_NE(gameScene()->getCurrentWindow(), nullptr);
+    EXPECT_EQ(gameScene()->getCurrentWindow()->getWindowID(), WINDOW_ID_STUDY_ROOM);
+}
+
+TEST_F(HallDayCycleTest, BoardClosedWithTasksLeftStaysByDay) {
+    setDay(2);
+    startGame();
+    driver.advance(1.6);
+    ASSERT_TRUE(boardClose);
+    boardClose(false);
+    driver.advance(1.0);
+    EXPECT_EQ(posts("ENotify_FinishDailyTask"), 0);
+    EXPECT_EQ(HallForm::_status, 1);
+    EXPECT_EQ(menu()->getPopLayer(), nullptr);
+}
+
+TEST_F(HallDayCycleTest, BackAtNightStartsANewDayAndOpensItsBoard) {
+    struct Case {
+        int day;
+        bool randomTasks;
+    } cases[] = {{2, false}, {6, true}, {9, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("day " + std::to_string(c.day));
+        Director::getInstance().reset();
+        HallForm::_status = 0;
+        postTimes.clear();
+        countPosts("ENotify_ShowDailyTaskBoard");
+        countPosts("ENotify_Refresh");
+        KeyValueStore::getInstance().setStringForKey("SAVE_ID_DAILY_TASK", "");
+        setDay(c.day);
+        startGame();
+        driver.advance(1.6);
+        finishTodayAndCloseBoard();
+        driver.advance(2.1);
+        ASSERT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_STUDY_ROOM);
+        driver.advance(3.1);
+        gameScene()->showWinForm(WINDOW_ID_HALL);
+        driver.frames(1);
+        EXPECT_EQ(playing(), "ani_Night_Stand");
+        driver.advance(0.45);
+        EXPECT_NE(playing(), "ani_Night_To_Day");
+        driver.advance(0.1);
+        EXPECT_EQ(playing(), "ani_Night_To_Day");
+        const int boardsBefore = posts("ENotify_ShowDailyTaskBoard");
+        driver.advance(1.0);
+        // The new day: counter + 1, board and finished flags cleared, refresh posted, day stand.
+        EXPECT_EQ(saved(SAVE_ID_INT_GAME_DAYS), c.day + 1);
+        for (int id = SAVE_ID_MODULE_SALOON_FINISH; id <= SAVE_ID_MODULE_RESTROOM_FINISH; ++id)
+            EXPECT_EQ(saved(static_cast<SAVE_ID>(id)), 0);
+        EXPECT_GE(posts("ENotify_Refresh"), 1);
+        EXPECT_EQ(HallForm::_status, 1);
+        EXPECT_EQ(HallForm::_taskCount, 0);
+        driver.advance(0.12);
+        EXPECT_EQ(posts("ENotify_ShowDailyTaskBoard"), boardsBefore + 1) << "board 0.1 s after the new day";
+        EXPECT_TRUE(menu()->isVisible());
+        const std::string text = KeyValueStore::getInstance().getStringForKey("SAVE_ID_DAILY_TASK", "");
+        if (!c.randomTasks) {
+            EXPECT_EQ(text, "");
+            continue;
+        }
+        std::vector<int> ids = kiv::KivUtils::SplitStringToInt(text, ",");
+        ASSERT_EQ(ids.size(), 3u) << text;
+        char expect[32];
+        std::snprintf(expect, sizeof expect, "{%d,%d,%d}", ids[0], ids[1], ids[2]);
+        EXPECT_EQ(text, expect);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << text;
+        EXPECT_GE(ids.front(), 1);
+        EXPECT_LE(ids.back(), 6);
+        EXPECT_EQ(HallForm::todayTasks().size(), 3u);
+    }
+}
+
+TEST_F(HallDayCycleTest, TaskIdsThatNameNoModuleAreSkipped) {
+    setDay(7);
+    // 9 would reach SAVE_ID 13 and 0 SAVE_ID 4 if used as module ids.
+    KeyValueStore::getInstance().setStringForKey("SAVE_ID_DAILY_TASK", "{9,0,-2,3,abc}");
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+    testing_support::LogCapture log;
+    startGame();
+    EXPECT_EQ(HallForm::todayTasks(), std::vector<int>{3});
+    EXPECT_TRUE(log.contains("names no module 9"));
+    EXPECT_FALSE(hall()->checkFinishDailyTask());
+    SaveManage::getInstance()->setIntSave(SAVE_ID_MODULE_KITCHEN_FINISH, 1);
+    EXPECT_TRUE(hall()->checkFinishDailyTask());
+    EXPECT_TRUE(SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false));
+}
+
+TEST_F(HallDayCycleTest, DayInUseClampsTheCounter) {
+    const std::pair<int, int> cases[] = {{-4, 1}, {0, 1}, {1, 1}, {2, 2}, {6, 6}, {7, 7}, {40, 7}};
+    for (auto [counter, day] : cases) {
+        setDay(counter);
+        EXPECT_EQ(HallForm::dayInUse(), day) << counter;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class HallRoomsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 1);
+        SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+    }
+    UIDialogForm* story() const { return dynamic_cast<UIDialogForm*>(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG)); }
+    void tapThroughStory() {
+        driver.advance(0.2);
+        for (int i = 0; i < 20 && story(); ++i) {
+            driver.tap("Panel_Dialog");
+            driver.advance(0.55);
+        }
+    }
+    bool panelTouchable(int k) {
+        auto* p = driver.find<ui::Widget>("Panel_Module_" + std::to_string(k));
+        return p && p->isTouchEnabled();
+    }
+};
+
+TEST_F(HallRoomsTest, UnlockedRoomByDayTellsItsStoryThenOpens) {
+    provideWindows({WINDOW_ID_PARLOUR});
+    startGame();
+    driver.advance(0.6);
+    ASSERT_TRUE(driver.tap("Panel_Module_1"));
+    // Every panel is untouchable until the room replaces the hall.
+    for (int k = 0; k <= 6; ++k) EXPECT_FALSE(panelTouchable(k)) << k;
+    EXPECT_EQ(story(), nullptr);
+    driver.advance(0.5);
+    ASSERT_NE(story(), nullptr);
+    EXPECT_EQ(story()->getSceneID(), 1);
+    EXPECT_EQ(gameScene()->getPlayingModuleID(), 1);
+    driver.advance(0.1);
+    // Only the tapped panel takes touches again, 0.5 s after the tap.
+    for (int k = 0; k <= 6; ++k) EXPECT_EQ(panelTouchable(k), k == 1) << k;
+    tapThroughStory();
+    EXPECT_EQ(HallForm::_taskCount, 1);
+    EXPECT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_PARLOUR);
+    driver.advance(3.05);
+    EXPECT_EQ(gameScene()->getCurrentWindow()->getWindowID(), WINDOW_ID_PARLOUR);
+}
+
+TEST_F(HallRoomsTest, RoomWithoutAWindowYetLeavesTheHallUsable) {
+    startGame();
+    driver.advance(0.6);
+    ASSERT_TRUE(driver.tap("Panel_Module_1"));
+    driver.advance(0.5);
+    tapThroughStory();
+    EXPECT_NE(hall(), nullptr);
+    EXPECT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_HALL);
+    for (int k = 0; k <= 6; ++k) EXPECT_TRUE(panelTouchable(k)) << k;
+}
+
+TEST_F(HallRoomsTest, LockedRoomShowsMessageTwelveAndStudyRoomOnlySounds) {
+    startGame();
+    driver.advance(0.6);
+    // Day 1 opens only the parlour; the kitchen (module 2) is lockable and still locked.
+    ASSERT_TRUE(visible("Img_Room_2/Img_Lock"));
+    EXPECT_FALSE(visible("Img_Room_1/Img_Lock"));
+    ASSERT_TRUE(driver.tap("Panel_Module_2"));
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->getMsgID(), 12);
+    EXPECT_FALSE(dialogs()[0]->getIsConfirmButton());
+    driver.advance(0.6);
+    EXPECT_EQ(story(), nullptr);
+    dialogs()[0]->removeFromParent();
+    ASSERT_TRUE(driver.tap("Panel_Module_0"));
+    driver.advance(0.6);
+    EXPECT_EQ(story(), nullptr);
+    EXPECT_TRUE(dialogs().empty());
+    EXPECT_EQ(gameScene()->getPlayingModuleID(), 0);
+}
+
+TEST_F(HallRoomsTest, DayUnlockShowsTheRoomOpenWithItsNewTaskMark) {
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 2);
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
+    startGame();
+    driver.frames(1);
+    EXPECT_FALSE(visible("Img_Room_2/Img_Lock")) << "day 2 opens the kitchen";
+    EXPECT_TRUE(visible("Img_NewTask_2"));
+    EXPECT_FALSE(visible("Img_NewTask_1"));
+    SaveManage::getInstance()->setIntSave(SAVE_ID_MODULE_TOILET_FINISH, 1);
+    hall()->refreshLock(nullptr);
+    EXPECT_FALSE(visible("Img_NewTask_2")) << "finished today";
+}
+
+TEST_F(HallRoomsTest, RateOfferFromDayThreeOnEveryFifthEntry) {
+    struct Case {
+        int day, taskCount;
+        bool rated, offered;
+    } cases[] = {{3, 1, false, true}, {2, 1, false, false}, {3, 2, false, false},
+                 {5, 6, false, true}, {3, 1, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.day) + "/" + std::to_string(c.taskCount));
+        Director::getInstance().reset();
+        SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, c.day);
+        SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_RATE_OK, c.rated);
+        HallForm::_status = 1;
+        HallForm::_taskCount = c.taskCount;
+        startGame();
+        driver.advance(0.55);
+        const auto ds = dialogs();
+        EXPECT_EQ(ds.size(), c.offered ? 1u : 0u);
+        if (!ds.empty()) {
+            EXPECT_EQ(ds[0]->getMsgID(), 9);
+        }
+    }
+}
+
+TEST_F(HallRoomsTest, TapsDuringADayChangeDoNothing) {
+    startGame();
+    SaveManage::getInstance()->setIntSave(SAVE_ID_MODULE_SALOON_FINISH, 1);
+    hall()->finishDailyTask(nullptr);
+    driver.advance(0.55);
+    ASSERT_TRUE(hall()->isTransitionRunning());
+    AudioEngine::getInstance().recording()->clearCalls();
+    driver.tap("Panel_Module_1");
+    driver.tap("Panel_Module_2");
+    EXPECT_EQ(AudioEngine::getInstance().recording()->countOf("playEffect"), 0u);
+    EXPECT_TRUE(dialogs().empty());
+}
+
+}  // namespace

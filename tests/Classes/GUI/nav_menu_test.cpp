@@ -1,0 +1,315 @@
+// The navigation menu: day and coin texts, the fold-out hall menu, the calendar, the coin board,
+// the offer panel and the video buttons.
+#include "window_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class NavMenuTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 1);
+        SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+        provideWindows({WINDOW_ID_KITCHEN, WINDOW_ID_REWARD, WINDOW_ID_VIDEO_REWARD, WINDOW_ID_PHOTO});
+    }
+    std::string text(const std::string& path) {
+        Node* n = find(path);
+        if (auto* t = dynamic_cast<ui::Text*>(n)) return t->getString();
+        if (auto* b = dynamic_cast<ui::TextBMFont*>(n)) return b->getString();
+        return "<none>";
+    }
+    int made(int id) const {
+        int n = 0;
+        for (auto& [w, arg] : madeWindows) n += w == id;
+        return n;
+    }
+};
+
+TEST_F(NavMenuTest, DayAndCoinTextsFollowRefresh) {
+    startGame();
+    EXPECT_EQ(text("Txt_Day"), "1");
+    EXPECT_EQ(text("Fnt_Gold"), "0");
+    const std::pair<int, const char*> days[] = {{0, "1"}, {1, "1"}, {2, "2"}, {12, "12"}};
+    for (auto [day, shown] : days) {
+        SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, day);
+        SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, day * 10 + 5);
+        NotificationCenter::getInstance().postNotification("ENotify_Refresh");
+        EXPECT_EQ(text("Txt_Day"), shown) << day;
+        EXPECT_EQ(text("Fnt_Gold"), std::to_string(day * 10 + 5));
+    }
+    // A broken saved total shows as the counter reads it.
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, -40);
+    NotificationCenter::getInstance().postNotification("ENotify_Refresh");
+    EXPECT_EQ(text("Fnt_Gold"), "0");
+}
+
+TEST_F(NavMenuTest, CoinsFlyToTheBoardAndThenTheTextsAreRedrawn) {
+    startGame();
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, 77);
+    const size_t before = menu()->getChildrenCount();
+    menu()->playAddCoinAnimation(Vec2(320, 480), 3);
+    EXPECT_EQ(menu()->getChildrenCount(), before + 3);
+    EXPECT_EQ(text("Fnt_Gold"), "0");
+    driver.advance(1.3);
+    EXPECT_EQ(text("Fnt_Gold"), "77");
+    EXPECT_EQ(menu()->getChildrenCount(), before) << "the coins are gone";
+}
+
+TEST_F(NavMenuTest, TipNotificationShowsItsMessageWithOkOnly) {
+    startGame();
+    NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip");
+    EXPECT_TRUE(dialogs().empty()) << "no object, no dialog";
+    NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip", Integer::create(4));
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->getMsgID(), 4);
+    EXPECT_FALSE(dialogs()[0]->getIsConfirmButton());
+}
+
+TEST_F(NavMenuTest, HallMenuUnfoldsFoldsAndIgnoresTapsWhileMoving) {
+    startGame();
+    driver.advance(0.6);
+    EXPECT_EQ(menu()->getMenuState(), 0);
+    EXPECT_FALSE(visible("Btn_Home"));
+    ASSERT_TRUE(driver.tap("Btn_Open"));
+    EXPECT_EQ(menu()->getMenuState(), 1);
+    EXPECT_TRUE(menu()->isMoving());
+    EXPECT_TRUE(visible("Btn_Close"));
+    EXPECT_FALSE(visible("Btn_Open"));
+    driver.advance(1.0);
+    EXPECT_FALSE(menu()->isMoving());
+    EXPECT_TRUE(visible("Btn_Home"));
+    EXPECT_TRUE(visible("Btn_Shop"));
+    EXPECT_TRUE(visible("Btn_Capture"));
+    EXPECT_TRUE(visible("Btn_SoundOn"));
+    EXPECT_FALSE(visible("Btn_SoundOff"));
+    Node* open = find("Btn_Open");
+    EXPECT_EQ(find("Btn_Home")->getPosition(), open->getPosition() + Vec2(110, 0));
+    // A touch that no button claims folds the menu.
+    driver.tap(Vec2(320, 300));
+    EXPECT_EQ(menu()->getMenuState(), 0);
+    EXPECT_TRUE(visible("Btn_Open"));
+    // A tap on the open button during the next second does nothing.
+    driver.advance(0.3);
+    driver.tap("Btn_Open");
+    EXPECT_EQ(menu()->getMenuState(), 0);
+    driver.advance(1.0);
+    EXPECT_FALSE(visible("Btn_Home"));
+}
+
+TEST_F(NavMenuTest, WithSoundOffUnfoldingShowsTheSoundOffButton) {
+    SoundManage::getInstance()->setSoundOn(false);
+    startGame();
+    driver.advance(0.6);
+    driver.tap("Btn_Open");
+    driver.advance(1.1);
+    EXPECT_TRUE(visible("Btn_SoundOff"));
+    EXPECT_FALSE(visible("Btn_SoundOn"));
+    // Switching sound on from the menu starts the game music.
+    ASSERT_TRUE(driver.tap("Btn_SoundOff"));
+    driver.advance(0.55);
+    EXPECT_TRUE(SoundManage::getInstance()->isSoundOn());
+    EXPECT_EQ(SoundManage::getInstance()->getDefaultScene(), 1);
+    EXPECT_TRUE(visible("Btn_SoundOn"));
+}
+
+TEST_F(NavMenuTest, CalendarOpensTheBoardOnlyByDay) {
+    startGame();
+    driver.advance(0.6);
+    ASSERT_EQ(HallForm::_status, 1);
+    ASSERT_TRUE(driver.tap("Img_Calendar"));
+    EXPECT_EQ(boardsMade, 1);
+    ui::Layout* first = menu()->getPopLayer();
+    ASSERT_NE(first, nullptr);
+    // A second opening replaces the layer.
+    NotificationCenter::getInstance().postNotification("ENotify_ShowDailyTaskBoard");
+    EXPECT_EQ(boardsMade, 2);
+    EXPECT_NE(menu()->getPopLayer(), nullptr);
+    EXPECT_EQ(first->getParent(), nullptr);
+    menu()->clearPopLayer();
+    HallForm::_status = 2;
+    driver.tap("Img_Calendar");
+    NotificationCenter::getInstance().postNotification("ENotify_ShowDailyTaskBoard");
+    EXPECT_EQ(boardsMade, 2);
+    EXPECT_EQ(menu()->getPopLayer(), nullptr);
+}
+
+TEST_F(NavMenuTest, CoinBoardOpensTheEarnCoinsWindowOnlyInTheHall) {
+    startGame();
+    driver.advance(0.6);
+    ASSERT_TRUE(driver.tap("Img_Gold"));
+    driver.advance(0.45);
+    EXPECT_EQ(made(WINDOW_ID_REWARD), 0);
+    driver.advance(0.1);
+    EXPECT_EQ(made(WINDOW_ID_REWARD), 1);
+    gameScene()->showWinForm(WINDOW_ID_KITCHEN);
+    driver.advance(3.1);
+    driver.tap("Img_Gold");
+    driver.advance(0.6);
+    EXPECT_EQ(made(WINDOW_ID_REWARD), 1);
+}
+
+TEST_F(NavMenuTest, CaptureOpensThePhotoWindowForTheCurrentWindow) {
+    startGame();
+    driver.advance(0.6);
+    driver.tap("Btn_Open");
+    driver.advance(1.1);
+    ASSERT_TRUE(driver.tap("Btn_Capture"));
+    driver.advance(0.55);
+    ASSERT_EQ(made(WINDOW_ID_PHOTO), 1);
+    EXPECT_EQ(madeWindows.back().second, WINDOW_ID_HALL);
+}
+
+TEST_F(NavMenuTest, HomeButtonGoesToTheTitleWithoutAQuestion) {
+    startGame();
+    driver.advance(0.6);
+    driver.tap("Btn_Open");
+    driver.advance(1.1);
+    ASSERT_TRUE(driver.tap("Btn_Home"));
+    driver.advance(0.6);
+    EXPECT_EQ(GameScene::running(), nullptr);
+    EXPECT_NE(UIManager::getInstance()->findForm(WINDOW_ID_HOME), nullptr);
+    EXPECT_TRUE(dialogs().empty());
+}
+
+TEST_F(NavMenuTest, OffersAlternateEveryFortySecondsStartingWithTheMiniGame) {
+    startGame();
+    ui::Widget* block = menu()->getAdBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(block->isVisible());
+    driver.advance(2.05);
+    EXPECT_TRUE(block->isVisible());
+    EXPECT_EQ(block->getTag(), 1);
+    ASSERT_NE(block->getChildByTag(NavMenuForm::kOfferTag), nullptr);
+    // The next offer comes at the first 2 s check at least 40 s after this one.
+    driver.advance(39.8);
+    EXPECT_EQ(block->getTag(), 1);
+    driver.advance(2.5);
+    EXPECT_EQ(block->getTag(), 0);
+    EXPECT_EQ(block->getChildrenCount(), 1u) << "one offer animation at a time";
+    driver.advance(42.5);
+    EXPECT_EQ(block->getTag(), 1);
+}
+
+TEST_F(NavMenuTest, OfferTakesTapsOnlyFromItsAnimationsEventAndThenLaunchesTheMiniGames) {
+    startGame();
+    ui::Widget* block = menu()->getAdBlock();
+    driver.advance(2.05);
+    ASSERT_TRUE(block->isVisible());
+    EXPECT_FALSE(block->isTouchEnabled());
+    driver.tap(block);
+    driver.advance(0.25);
+    EXPECT_EQ(calls("censusEventTimes"), 0u);
+    driver.advance(0.5);
+    ASSERT_TRUE(block->isTouchEnabled()) << "the entrance animation sends its event";
+    ASSERT_TRUE(driver.tap(block));
+    driver.advance(0.25);
+    EXPECT_EQ(calls("censusEventTimes"), 1u) << "the mini games were launched";
+    driver.frames(1);
+    ASSERT_NE(Director::getInstance().getRunningScene(), gameScene());
+    MiniGTools::getInstance()->returnGameMainScene(MINI_GAME_RESULT_NOT_PLAYED);
+    driver.frames(1);
+    ASSERT_NE(gameScene(), nullptr);
+    // The check restarts at once: the panel is cleared and stays empty until 40 s after the offer.
+    EXPECT_FALSE(block->isVisible());
+    driver.advance(30);
+    EXPECT_FALSE(block->isVisible());
+    driver.advance(12);
+    EXPECT_TRUE(block->isVisible());
+    EXPECT_EQ(block->getTag(), 0);
+}
+
+TEST_F(NavMenuTest, VideoButtonPlaysAVideoAndTheRewardButtonShowsWhenAnotherIsReady) {
+    startGame();
+    driver.advance(0.3);
+    EXPECT_FALSE(visible("Img_VideoReward"));
+    ASSERT_TRUE(driver.tap("Img_VideoAd"));
+    driver.advance(0.25);
+    EXPECT_EQ(calls("playRewardVideo"), 1u);
+    EXPECT_EQ(calls("censusEventTimes"), 1u);
+    driver.advance(4.0);
+    EXPECT_FALSE(visible("Img_VideoReward")) << "the host has no video";
+    host->setAnswer("canPlayVideo", true);
+    driver.advance(2.05);
+    EXPECT_TRUE(visible("Img_VideoReward"));
+    ASSERT_TRUE(driver.tap("Img_VideoReward"));
+    driver.advance(0.25);
+    EXPECT_EQ(made(WINDOW_ID_VIDEO_REWARD), 1);
+}
+
+TEST_F(NavMenuTest, GiftBoxOfferOpensTheVideoGiftWindowAndItsCloseRestartsTheCheck) {
+    startGame();
+    ui::Widget* block = menu()->getAdBlock();
+    ASSERT_NE(block, nullptr);
+    // Lets time pass until the offer of the kind is up; the time it came up.
+    auto waitForOffer = [&](int kind) {
+        for (int i = 0; i < 200; ++i) {
+            if (block->isVisible() && block->getTag() == kind && block->getChildByTag(NavMenuForm::kOfferTag))
+                return Clock::now();
+            driver.advance(0.25);
+        }
+        ADD_FAILURE() << "no offer of kind " << kind;
+        return Clock::now();
+    };
+    waitForOffer(1);
+    for (bool watched : {false, true}) {
+        SCOPED_TRACE(watched);
+        const double giftUp = waitForOffer(0);
+        driver.advance(1.0);
+        ASSERT_TRUE(block->isTouchEnabled()) << "the entrance sent its event";
+        ASSERT_TRUE(driver.tap(block));
+        driver.advance(0.25);
+        auto* offer = dynamic_cast<StandInForm*>(UIManager::getInstance()->findForm(WINDOW_ID_VIDEO_REWARD));
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(offer->getParent(), gameScene());
+        EXPECT_EQ(offer->getLocalZOrder(), 10);
+        driver.advance(1.0);
+        EXPECT_FALSE(block->isTouchEnabled()) << "the tap ended the check and its re-enabling";
+        offer->report(watched);
+        EXPECT_FALSE(block->isVisible());
+        EXPECT_EQ(block->getChildByTag(NavMenuForm::kOfferTag), nullptr) << "the panel is cleared";
+        // The restarted check puts the next offer up only 40 s after the gift box came up.
+        driver.advance(giftUp + 38.0 - Clock::now());
+        EXPECT_FALSE(block->isVisible());
+        const double next = waitForOffer(1);
+        EXPECT_GE(next - giftUp, 39.0);
+        EXPECT_LE(next - giftUp, 43.0);
+    }
+    EXPECT_EQ(made(WINDOW_ID_VIDEO_REWARD), 2);
+}
+
+TEST_F(NavMenuTest, VideoRewardButtonStopsBreathingAtItsTapAndComesBackOnlyWhenTheGiftIsNotWatched) {
+    startGame();
+    host->setAnswer("canPlayVideo", true);
+    ASSERT_TRUE(driver.tap("Img_VideoAd"));
+    driver.advance(2.3);
+    ui::Widget* reward = dynamic_cast<ui::Widget*>(find("Img_VideoReward"));
+    ASSERT_NE(reward, nullptr);
+    ASSERT_TRUE(reward->isVisible());
+    EXPECT_GT(reward->getNumberOfRunningActions(), 0u) << "it breathes";
+    ASSERT_TRUE(driver.tap(reward));
+    driver.advance(0.6);
+    EXPECT_EQ(reward->getNumberOfRunningActions(), 0u) << "the squash stopped the breathing for good";
+    auto* offer = dynamic_cast<StandInForm*>(UIManager::getInstance()->findForm(WINDOW_ID_VIDEO_REWARD));
+    ASSERT_NE(offer, nullptr);
+    offer->report(false);
+    driver.advance(0.2);
+    EXPECT_TRUE(reward->isVisible()) << "not watched: the button stays";
+    EXPECT_TRUE(reward->isTouchEnabled());
+    ASSERT_TRUE(driver.tap(reward));
+    driver.advance(0.3);
+    offer = dynamic_cast<StandInForm*>(UIManager::getInstance()->findForm(WINDOW_ID_VIDEO_REWARD));
+    ASSERT_NE(offer, nullptr);
+    host->setAnswer("canPlayVideo", false);
+    offer->report(true);
+    EXPECT_FALSE(reward->isVisible()) << "watched: hidden until another video is ready";
+    driver.advance(4.1);
+    EXPECT_FALSE(reward->isVisible());
+    host->setAnswer("canPlayVideo", true);
+    driver.advance(2.05);
+    EXPECT_TRUE(reward->isVisible());
+    EXPECT_EQ(reward->getNumberOfRunningActions(), 0u) << "it does not breathe again";
+}
+
+}  // namespace

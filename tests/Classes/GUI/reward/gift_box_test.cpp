@@ -1,0 +1,105 @@
+// The gift boxes the video gift opens: the pick, what is paid and when, and the window's end.
+#include "GUI/reward/GiftBoxForm.h"
+#include "GUI/WindowMakers.h"
+#include "engine/skeleton.h"
+#include "reward_window_fixture.h"
+
+using namespace engine;
+
+namespace reward_window_tests {
+namespace {
+
+class GiftBoxTest : public RewardWindowTest {
+protected:
+    VideoGetGiftForm* open() {
+        startGame();
+        gift = VideoGetGiftForm::create();
+        EXPECT_NE(gift, nullptr);
+        gift->show();
+        gift->setSubWindowCallback([this](bool v) { reports.push_back(v); });
+        keep = gift;
+        countPosts("ENotify_Refresh");
+        driver.advance(1.0);
+        return gift;
+    }
+    VideoGetGiftForm* gift = nullptr;
+    RefPtr<VideoGetGiftForm> keep;
+    std::vector<bool> reports;
+};
+
+TEST_F(GiftBoxTest, BuiltWithFourIdleBoxesInTheirOwnSkins) {
+    open();
+    ASSERT_EQ(gift->getBoxes().size(), 4u);
+    ASSERT_EQ(gift->getSkeletons().size(), 4u);
+    const char* skins[] = {"skins", "skins1", "skins2", "skins3"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(gift->getBoxes()[i]->getName(), "Block_" + std::to_string(i + 1));
+        EXPECT_EQ(gift->getBoxes()[i]->getTag(), i);
+        EXPECT_TRUE(gift->getBoxes()[i]->isTouchEnabled());
+        EXPECT_TRUE(gift->getSkeletons()[i]->isLoaded());
+        EXPECT_EQ(gift->getSkeletons()[i]->getSkin(), skins[i]);
+        EXPECT_EQ(gift->getSkeletons()[i]->getCurrentAnimationName(0), "baohe01");
+        EXPECT_EQ(gift->getSkeletons()[i]->getPartRegion("box"), "box_" + std::to_string(i));
+    }
+    EXPECT_EQ(Form::getChildWidgetByName(gift, "Img_Center")->getOpacity(), 0);
+    EXPECT_TRUE(driver.back());
+    driver.advance(10);
+    EXPECT_TRUE(attached(gift)) << "never closes without a pick";
+}
+
+TEST_F(GiftBoxTest, OnlyThePickedBoxPaysAtOneSecondAndTheWindowGoesAtFive) {
+    setCoins(5);
+    open();
+    ui::Widget* picked = gift->getBoxes()[2];
+    clearSounds();
+    ASSERT_TRUE(driver.tap(picked));
+    EXPECT_EQ(countSound(11), 1);
+    EXPECT_EQ(gift->getPickedIndex(), 2);
+    for (ui::Widget* b : gift->getBoxes()) EXPECT_FALSE(b->isTouchEnabled());
+    EXPECT_EQ(gift->getSkeletons()[2]->getCurrentAnimationName(0), "baohe03");
+    EXPECT_EQ(gift->getSkeletons()[0]->getCurrentAnimationName(0), "baohe01");
+    // A second tap, on another box, does nothing.
+    ASSERT_TRUE(driver.tap(centre(gift->getBoxes()[0])));
+    EXPECT_EQ(gift->getPickedIndex(), 2);
+
+    driver.advance(0.9);
+    EXPECT_EQ(coins(), 5);
+    EXPECT_EQ(posts("ENotify_Refresh"), 0);
+    driver.advance(0.1);
+    const int won = gift->getAmounts()[2];
+    EXPECT_GE(won, 20);
+    EXPECT_LE(won, 70);
+    EXPECT_EQ(coins(), 5 + won);
+    EXPECT_EQ(posts("ENotify_Refresh"), 1);
+    auto* shown = dynamic_cast<ui::Text*>(Form::getChildWidgetByName(picked, "Text_Number"));
+    ASSERT_NE(shown, nullptr) << "the amount is shown on the box";
+    EXPECT_EQ(shown->getString(), std::to_string(won));
+
+    driver.advance(1.0);  // 2.0 s: the others open
+    EXPECT_EQ(gift->getSkeletons()[0]->getCurrentAnimationName(0), "baohe04");
+    driver.advance(1.0);  // 3.0 s: their amounts show, unpaid
+    for (int i : {0, 1, 3}) {
+        EXPECT_GE(gift->getAmounts()[i], 20);
+        EXPECT_LE(gift->getAmounts()[i], 70);
+        EXPECT_NE(Form::getChildWidgetByName(gift->getBoxes()[i], "Text_Number"), nullptr);
+    }
+    EXPECT_EQ(coins(), 5 + won);
+    EXPECT_EQ(posts("ENotify_Refresh"), 1);
+    driver.advance(1.9);
+    EXPECT_TRUE(reports.empty());
+    driver.advance(0.1);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    EXPECT_FALSE(attached(gift));
+    EXPECT_EQ(coins(), 5 + won);
+}
+
+TEST_F(GiftBoxTest, AWinNearTheLargestBalanceSaturates) {
+    setCoins(0x7fffffff - 10);
+    open();
+    ASSERT_TRUE(driver.tap(gift->getBoxes()[0]));
+    driver.advance(1.05);
+    EXPECT_EQ(coins(), 0x7fffffff);
+}
+
+}  // namespace
+}  // namespace reward_window_tests

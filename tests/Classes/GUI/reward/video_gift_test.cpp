@@ -1,0 +1,91 @@
+// The video gift offer: the watched flag reported to the opener, the gift boxes it opens, the
+// back key.
+#include "GUI/reward/GiftBoxForm.h"
+#include "GUI/reward/VideoGiftForm.h"
+#include "GUI/WindowMakers.h"
+#include "engine/skeleton.h"
+#include "reward_window_fixture.h"
+
+using namespace engine;
+
+namespace reward_window_tests {
+namespace {
+
+class VideoOfferTest : public RewardWindowTest {
+protected:
+    VideoRewardForm* open() {
+        startGame();
+        offer = dynamic_cast<VideoRewardForm*>(WindowMakers::make(WINDOW_ID_VIDEO_REWARD));
+        EXPECT_NE(offer, nullptr);
+        offer->show();
+        offer->setSubWindowCallback([this](bool watched) { reports.push_back(watched); });
+        keep = offer;
+        driver.advance(1.0);  // the buttons pop in after 0.6 s
+        return offer;
+    }
+    VideoGetGiftForm* giftWindow() const {
+        return dynamic_cast<VideoGetGiftForm*>(UIManager::getInstance()->findForm(WINDOW_ID_VIDEO_GET_GIFT));
+    }
+    bool tapButton(const char* name) { return driver.tap(Form::getChildWidgetByName(offer, name)); }
+
+    VideoRewardForm* offer = nullptr;
+    RefPtr<VideoRewardForm> keep;
+    std::vector<bool> reports;
+};
+
+TEST_F(VideoOfferTest, AVideoRequestClosesTheOfferAndOpensTheGiftBoxesBeforeTheOfferHasGone) {
+    open();
+    EXPECT_GE(calls("hideOptAD"), 1u);
+    host->setAnswer("canPlayVideo", true);
+    ASSERT_TRUE(tapButton("Btn_Video"));
+    driver.advance(0.15);
+    EXPECT_EQ(calls("playRewardVideo"), 0u) << "the action runs 0.2 s after the release";
+    driver.advance(0.05);
+    EXPECT_EQ(calls("playRewardVideo"), 1u);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    EXPECT_TRUE(offer->isWatched());
+    EXPECT_EQ(giftWindow(), nullptr);
+    driver.advance(0.12);
+    VideoGetGiftForm* gift = giftWindow();
+    ASSERT_NE(gift, nullptr) << "0.1 s after the request";
+    EXPECT_TRUE(attached(offer)) << "the offer is still shrinking away";
+    EXPECT_EQ(gift->getParent(), GameScene::running());
+    EXPECT_EQ(gift->getLocalZOrder(), 10);
+    driver.advance(0.3);
+    EXPECT_FALSE(attached(offer));
+    EXPECT_TRUE(attached(gift));
+    // The host's later report pays nothing and opens nothing more.
+    host->fireCallback([] { nativeFinishWatchView(nullptr, nullptr); });
+    driver.advance(0.5);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(coins(), 0);
+}
+
+TEST_F(VideoOfferTest, WithoutAVideoOrOnCloseTheOfferReportsFalseAndNoGiftOpens) {
+    for (const char* button : {"Btn_Video", "Btn_Close"}) {
+        SCOPED_TRACE(button);
+        reports.clear();
+        open();
+        host->setAnswer("canPlayVideo", false);
+        ASSERT_TRUE(tapButton(button));
+        driver.advance(0.25);
+        EXPECT_EQ(reports, std::vector<bool>{false});
+        EXPECT_EQ(calls("playRewardVideo"), 0u);
+        EXPECT_EQ(dialogs(), std::string(button) == "Btn_Video" ? std::vector<int>{5} : std::vector<int>{});
+        driver.advance(0.4);
+        EXPECT_FALSE(attached(offer));
+        EXPECT_EQ(giftWindow(), nullptr);
+        EXPECT_EQ(reports.size(), 1u);
+    }
+}
+
+TEST_F(VideoOfferTest, TheBackKeyIsTakenAndDoesNothing) {
+    open();
+    EXPECT_TRUE(driver.back());
+    driver.advance(1.0);
+    EXPECT_TRUE(attached(offer));
+    EXPECT_TRUE(reports.empty());
+}
+
+}  // namespace
+}  // namespace reward_window_tests
