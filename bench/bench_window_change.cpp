@@ -1,9 +1,11 @@
 // The frames that build a window: the real game played from each end-to-end script, drawn every frame at
 // 640 x 960. A frame's time is everything from the end of one frame to the end of the next (the script's
-// touches, the update and the draw). Reports, for each window the game changes to, its slowest frame
+// touches, the update and the draw), in wall-clock time and in this thread's CPU time. Reports, for each window the game changes to, its slowest frame
 // of the change (the frame before the window is on top, that frame and the two after), and the slowest
 // frame of the whole play. Each play starts from empty caches, as a fresh process.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,10 +19,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// CPU time of this thread (ms): what a frame costs with other processes left out.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 struct FrameLog {
+    double lastCpu = 0, worstChangeCpu = 0;  // worst CPU time of a change frame (ms)
+    std::vector<double> changeCpu;
     std::string window = "-1";
     Clock::time_point last;
-    double previous = 0, previousDraw = 0;  // the frame before this one and its draw (ms)
+    double previous = 0, previousDraw = 0, previousCpu = 0;  // the frame before this one and its draw (ms)
     int after = 0;         // frames still counted for the last change
     std::string changedTo;
     double slowest = 0, slowestDraw = 0;
@@ -43,6 +54,7 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
             auto& d = engine::Director::getInstance();
             renderer->matchDirector();
             log.last = Clock::now();
+            log.lastCpu = threadCpuMs();
             // The frame's visit runs without drawing; the draw follows here, timed on its own.
             d.setAfterFrameHook([&log, &renderer] {
                 const auto drawn = Clock::now();
@@ -50,6 +62,7 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
                 const auto now = Clock::now();
                 const double ms = std::chrono::duration<double, std::milli>(now - log.last).count();
                 const double drawMs = std::chrono::duration<double, std::milli>(now - drawn).count();
+                const double cpu = threadCpuMs(), cpuMs = cpu - log.lastCpu;
                 const std::string w = engine::AppProbe::ask("window").value_or("-1");
                 if (ms > log.slowest) {
                     log.slowest = ms;
@@ -60,10 +73,12 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
                 if (w != log.window) {
                     log.changeList.emplace_back(w, std::max(log.previous, ms));
                     log.changeDraw.push_back(ms >= log.previous ? drawMs : log.previousDraw);
+                    log.changeCpu.push_back(std::max(cpuMs, log.previousCpu));
                     log.window = log.changedTo = w;
                     log.after = 2;
                 } else if (log.after > 0) {
                     --log.after;
+                    log.changeCpu.back() = std::max(log.changeCpu.back(), cpuMs);
                     if (ms > log.changeList.back().second) {
                         log.changeList.back().second = ms;
                         log.changeDraw.back() = drawMs;
@@ -76,7 +91,9 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
                 if (log.after == 0) log.changedTo.clear();
                 log.previous = ms;
                 log.previousDraw = drawMs;
+                log.previousCpu = cpuMs;
                 log.last = Clock::now();
+                log.lastCpu = threadCpuMs();
             });
         });
         if (!r.ok() && ok) failure = r.failures.empty() ? "" : r.failures[0];
@@ -89,13 +106,16 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
         worstChange = std::max(worstChange, ms);
     }
     state.counters["worst_change_ms"] = worstChange;
+    double worstCpu = 0;
+    for (double c : log.changeCpu) worstCpu = std::max(worstCpu, c);
+    state.counters["worst_change_cpu_ms"] = worstCpu;
     state.counters["slowest_frame_ms"] = log.slowest;
     state.counters["its_draw_ms"] = log.slowestDraw;
     std::string list;
     for (size_t i = 0; i < log.changeList.size(); ++i) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, " %s:%.1f(draw %.1f)", log.changeList[i].first.c_str(), log.changeList[i].second,
-                      log.changeDraw[i]);
+        std::snprintf(buf, sizeof buf, " %s:%.1f(draw %.1f, cpu %.1f)", log.changeList[i].first.c_str(),
+                      log.changeList[i].second, log.changeDraw[i], log.changeCpu[i]);
         list += buf;
     }
     char buf[64];

@@ -1,7 +1,6 @@
 // The real game played from the end-to-end scripts (tests/e2e/*.txt), as the headless player plays it:
 // a fresh save folder, the game's launch, then the script's commands at 1/60 s frames.
 #pragma once
-#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -61,7 +60,6 @@ headless::PlayResult play(const std::vector<headless::Command>& script, Before b
     engine::TestHost::install();
     hosts::gameEntry().launch();
     hosts::prefetchPictures();
-    if (getenv("DK_WAIT")) { while (engine::TextureCache::getInstance().getDecodedCount() < 400) usleep(1000); fprintf(stderr, "WAITED %zu\n", engine::TextureCache::getInstance().getDecodedBytes()); }
     engine::seedRandom(setup.seed);
     before();
     headless::PlayResult r = headless::Player({}).run(script);
