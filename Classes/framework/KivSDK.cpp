@@ -36,6 +36,8 @@ bool callBoolLogged(const char* name) {
 
 bool adsOn() { return Permission::getInstance()->isEnableShowAd(); }
 
+unsigned videoRequests = 0;
+
 }  // namespace
 
 void KivSDK::showBannerAD() {
@@ -80,8 +82,12 @@ void KivSDK::playVideo() {
     engine::MethodInfo info;
     const bool found = lookUp(info, "playRewardVideo", "()V");
     engine::log("playRewardVideo isHaved = %s", found ? "true" : "false");
-    if (found) bridge().callStaticVoidMethod(info);
+    if (!found) return;
+    ++videoRequests;
+    bridge().callStaticVoidMethod(info);
 }
+
+unsigned KivSDK::getVideoRequestCount() const { return videoRequests; }
 
 bool KivSDK::canPlayVideo() { return callBoolLogged("canPlayVideo"); }
 

@@ -32,6 +32,9 @@ public:
     void hideOptAD();
     void showParentsMail();
     void playVideo();
+    // Reward videos asked of the host so far. The host plays one at a time, so a newer request
+    // means an older video has ended.
+    unsigned getVideoRequestCount() const;
     bool canPlayVideo();
     bool haveNativeAd();
     void showNativeAdForLoading();

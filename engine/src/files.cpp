@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -103,20 +104,47 @@ bool FileUtils::makeDirectories(const std::string& dir) {
 
 void FileUtils::setWritablePath(const std::string& dir) { _writable = dir; }
 
+std::string FileUtils::writableFolder() const {
+    if (!_writable.empty()) return _writable;
+    const char* xdg = getenv("XDG_DATA_HOME");
+    const char* home = getenv("HOME");
+    if (xdg && *xdg) return join(xdg, "dusterkin");
+    if (home && *home) return join(join(home, ".local/share"), "dusterkin");
+    return "/tmp/dusterkin";
+}
+
 std::string FileUtils::getWritablePath() const {
-    std::string dir = _writable;
-    if (dir.empty()) {
-        const char* xdg = getenv("XDG_DATA_HOME");
-        const char* home = getenv("HOME");
-        if (xdg && *xdg)
-            dir = join(xdg, "dusterkin");
-        else if (home && *home)
-            dir = join(join(home, ".local/share"), "dusterkin");
-        else
-            dir = "/tmp/dusterkin";
-    }
+    std::string dir = writableFolder();
     makeDirectories(dir);
     return dir;
+}
+
+std::string FileUtils::resolveWritableFile(const std::string& path, std::string* why) const {
+    namespace fs = std::filesystem;
+    auto refuse = [why](const char* reason) {
+        if (why) *why = reason;
+        return std::string();
+    };
+    if (path.empty()) return refuse("the path is empty");
+    std::error_code ec;
+    const fs::path folder = fs::canonical(writableFolder(), ec);
+    if (ec || !fs::is_directory(folder, ec)) return refuse("the writable folder does not exist");
+    fs::path given(path);
+    if (given.is_relative()) given = folder / given;
+    const fs::path file = fs::weakly_canonical(given, ec);
+    if (ec || file.empty()) return refuse("the path cannot be resolved");
+    // Inside: the folder's parts are a strict prefix of the file's.
+    auto f = folder.begin();
+    auto p = file.begin();
+    for (; f != folder.end(); ++f, ++p)
+        if (p == file.end() || *p != *f) return refuse("the path lies outside the writable folder");
+    if (p == file.end()) return refuse("the path names the writable folder itself");
+    const fs::file_status st = fs::symlink_status(file, ec);
+    if (fs::is_symlink(st)) return refuse("the path is a link that leads nowhere");
+    if (fs::is_directory(st)) return refuse("the path names a folder");
+    if (!fs::is_directory(file.parent_path(), ec)) return refuse("the path's folder does not exist");
+    if (why) why->clear();
+    return file.string();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "desktop_host.h"
 
+#include <filesystem>
 #include <map>
 
 #include "engine/files.h"
@@ -46,7 +47,12 @@ const std::map<std::string, const char*>& notes() {
 DesktopHost::DesktopHost(std::string saveDir, RewardVideo& video, std::function<void()> onWatched)
     : _saveDir(std::move(saveDir)), _video(video), _onWatched(std::move(onWatched)) {}
 
-std::string DesktopHost::capturePath() const { return engine::FileUtils::join(_saveDir, "capture.jpg"); }
+// Absolute, so that a save folder given relative to the working folder still names the file in it.
+std::string DesktopHost::capturePath() const {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(engine::FileUtils::join(_saveDir, "capture.jpg"), ec);
+    return ec ? engine::FileUtils::join(_saveDir, "capture.jpg") : p.string();
+}
 
 bool DesktopHost::hasStaticMethod(const std::string& className, const std::string& methodName,
                                   const std::string& signature) {

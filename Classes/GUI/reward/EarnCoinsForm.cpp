@@ -13,6 +13,49 @@ namespace {
 const char* const kVideoReward = "Video_Reward";
 
 void postRefresh() { NotificationCenter::getInstance().postNotification("ENotify_Refresh"); }
+
+// A video the window asked for but closed before the host reported it watched. It lives on the
+// running scene and pays once when the report comes, unless a newer video has been asked meanwhile
+// (the host plays one at a time, so this one ended without a report).
+class LeftVideoReward : public Node {
+public:
+    static void hold(int coins) {
+        Scene* scene = Director::getInstance().getRunningScene();
+        if (!scene) {
+            log("RewardForm: no scene to keep the reward of a video in progress; %d coins lost", coins);
+            return;
+        }
+        auto* r = new LeftVideoReward(coins);
+        r->autorelease();
+        scene->addChild(r);
+    }
+
+private:
+    explicit LeftVideoReward(int coins)
+        : _coins(coins), _request(KivSDK::getInstance()->getVideoRequestCount()) {
+        NotificationCenter::getInstance().addObserver(this, kNotifyFinishWatchVideo, [this](Ref*) { onWatched(); });
+    }
+    ~LeftVideoReward() override {
+        NotificationCenter::getInstance().removeAllObservers(this);
+        if (_coins > 0) log("RewardForm: a video asked for %d coins was never reported watched", _coins);
+    }
+    void onWatched() {
+        RefPtr<LeftVideoReward> keep(this);
+        NotificationCenter::getInstance().removeAllObservers(this);
+        if (KivSDK::getInstance()->getVideoRequestCount() == _request) {
+            Player::getInstance()->addCoins(_coins);
+            log("RewardForm: %d coins paid for a video watched after the window closed", _coins);
+            postRefresh();
+        } else {
+            log("RewardForm: a newer video was asked; the closed window's video pays nothing");
+        }
+        _coins = 0;
+        removeFromParent();
+    }
+
+    int _coins;
+    unsigned _request;
+};
 }  // namespace
 
 RewardForm* RewardForm::create() {
@@ -56,9 +99,7 @@ void RewardForm::createUI() {
     if (_btnClose) {
         _btnClose->addTouchEventListener([this](Ref*, TouchType t) {
             RefPtr<RewardForm> self(this);
-            onButton(_btnClose, t, false, [self] {
-                self->closeFormAction(self->_root, true, "Panel_Game", "Img_Center", nullptr);
-            });
+            onButton(_btnClose, t, false, [self] { self->beginClose(); });
         });
         delayShowNode(_btnClose, 0.6f, FORM_SHOW_SPEED_NORMAL, false);
     }
@@ -66,7 +107,8 @@ void RewardForm::createUI() {
 }
 
 void RewardForm::onButton(ui::Widget* button, TouchType type, bool actOnCancel, std::function<void()> action) {
-    if (!button) return;
+    // A closing window takes no further press.
+    if (!button || _isClosing) return;
     if (type == TouchType::BEGAN) {
         ButtonAction(button);
         SoundManage::getInstance()->playSound(11);
@@ -74,7 +116,11 @@ void RewardForm::onButton(ui::Widget* button, TouchType type, bool actOnCancel, 
     }
     if (type != TouchType::ENDED && !(actOnCancel && type == TouchType::CANCELED)) return;
     delayEnableWidget(button, 0.5f);
-    delayExecute(this, 0.2f, std::move(action));
+    RefPtr<RewardForm> self(this);
+    delayExecute(this, 0.2f, [self, action = std::move(action)] {
+        // A press made before the window began to close does not act on a closing window.
+        if (!self->_isClosing) action();
+    });
 }
 
 void RewardForm::onTouchMinigameCallback(Ref* sender, TouchType type) {
@@ -99,8 +145,17 @@ void RewardForm::videoAction() {
 void RewardForm::finishVideoWatch(const std::string& rewardKey) {
     if (rewardKey != kVideoReward) return;
     Player::getInstance()->addCoins(kVideoCoins);
+    _isPaidUnshown = true;
     RefPtr<RewardForm> self(this);
-    delayExecute(this, 1.0f, [self] { self->showRewardPopup("imgs/common/ui_reward_1.png", 0, postRefresh); });
+    delayExecute(this, 1.0f, [self] {
+        RewardForm* window = self.get();
+        window->showRewardPopup("imgs/common/ui_reward_1.png", 0, [window] { window->refreshCoins(); });
+    });
+}
+
+void RewardForm::refreshCoins() {
+    _isPaidUnshown = false;
+    postRefresh();
 }
 
 void RewardForm::miniGameAction() {
@@ -131,12 +186,13 @@ void RewardForm::onMiniGameResult(int result) {
     RefPtr<RewardForm> self(this);
     if (result == MINI_GAME_RESULT_SUCCESS) {
         Player::getInstance()->addCoins(kMiniGameCoins);
+        _isPaidUnshown = true;
         delayExecute(this, 1.0f, [self] {
             // The pop-up is the window's child: a tap on it finds the window alive.
             RewardForm* window = self.get();
             window->showRewardPopup("imgs/common/ui_reward_2.png", 0, [window] {
-                postRefresh();
-                window->closeFormAction(window->_root, true, "Panel_Game", "Img_Center", nullptr);
+                window->refreshCoins();
+                if (!window->_isClosing) window->beginClose();
             });
         });
     }
@@ -145,6 +201,20 @@ void RewardForm::onMiniGameResult(int result) {
 }
 
 void RewardForm::closeForm(Ref* sender) {
+    if (_isClosing) return;
     Form::closeForm(sender);
+    beginClose();
+}
+
+void RewardForm::beginClose() {
+    _isClosing = true;
+    // The window no longer waits for a video: a video still playing pays through the scene.
+    removeVideoListener();
+    if (!getVideoKey().empty()) {
+        clearVideoKey();
+        LeftVideoReward::hold(kVideoCoins);
+    }
+    // Coins paid whose pop-up will not be tapped now: the menu shows them as it goes.
+    if (_isPaidUnshown) refreshCoins();
     closeFormAction(_root, true, "Panel_Game", "Img_Center", nullptr);
 }

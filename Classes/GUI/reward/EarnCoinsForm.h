@@ -27,6 +27,7 @@ public:
     void onTouchVideoCallback(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
     // What the mini games report when they are left.
     void onMiniGameResult(int result);
+    bool isClosing() const { return _isClosing; }
 
 private:
     void createUI();
@@ -36,9 +37,17 @@ private:
                   std::function<void()> action);
     void videoAction();
     void miniGameAction();
+    // Starts the closing animation, once. A video still playing then pays through the running
+    // scene, and coins paid without their pop-up tapped are shown on the menu at once.
+    void beginClose();
+    // Posts the coin refresh for the coins paid so far.
+    void refreshCoins();
 
     std::function<void()> _closedCallback;
     bool _isGamePlaying = true;
     engine::Node* _root = nullptr;
     engine::ui::Widget* _btnClose = nullptr;
+    bool _isClosing = false;
+    // Coins were paid and the menu has not been told yet.
+    bool _isPaidUnshown = false;
 };

@@ -107,6 +107,17 @@ void PayCheckForm::createUI() {
 }
 
 void PayCheckForm::randomNums() {
+    drawQuestion();
+    showQuestion();
+    // The slot shows only what the child drops on it, never the answer.
+    if (_slot) {
+        _slot->setString("");
+        _slot->setVisible(false);
+    }
+    randomAnswer();
+}
+
+void PayCheckForm::drawQuestion() {
     GTools* tools = GTools::getInstance();
     _operation = tools->random(0, 2);
     const int b = tools->random(1, 9);
@@ -120,15 +131,57 @@ void PayCheckForm::randomNums() {
         _first = b + c;
         _answer = c;
     }
+}
+
+void PayCheckForm::showQuestion() {
     if (_num1) _num1->setString(numberText(_first));
     if (_num2) _num2->setString(numberText(_second));
-    // The slot shows only what the child drops on it, never the answer.
-    if (_slot) {
-        _slot->setString("");
-        _slot->setVisible(false);
-    }
     if (_sign) _sign->setString(_operation == 0 ? "+" : "-");
+}
+
+int PayCheckForm::answerTile() const {
+    for (size_t i = 0; i < _tiles.size(); ++i)
+        if (_tiles[i]->getTagNumber() == _answer) return static_cast<int>(i);
+    return -1;
+}
+
+int PayCheckForm::nextAnswerTile(int tiles, int answerTile, int droppedTile) {
+    if (tiles < 2 || answerTile < 0 || answerTile >= tiles) return 0;
+    if (droppedTile < 0 || droppedTile >= tiles || droppedTile == answerTile || tiles < 3)
+        return (answerTile + 1 + randomInt() % (tiles - 1)) % tiles;
+    if (randomInt() % tiles == 0) return droppedTile;
+    // One of the tiles that are neither the old answer's nor the dropped one.
+    int k = randomInt() % (tiles - 2);
+    for (int i = 0; i < tiles; ++i) {
+        if (i == answerTile || i == droppedTile) continue;
+        if (k-- == 0) return i;
+    }
+    return droppedTile;
+}
+
+void PayCheckForm::askAgain(ui::Widget* dropped) {
+    const int oldOperation = _operation, oldFirst = _first, oldSecond = _second;
+    const int oldTile = answerTile();
+    const int wrong = _slot ? _slot->getTagNumber() : -1;
+    // Other numbers, and an answer other than the wrong one still shown in the slot.
+    do {
+        drawQuestion();
+    } while ((_operation == oldOperation && _first == oldFirst && _second == oldSecond) || _answer == wrong);
+    showQuestion();
     randomAnswer();
+    const int n = static_cast<int>(_tiles.size());
+    const int now = answerTile();
+    if (n < 2 || oldTile < 0 || now < 0) return;
+    int dropIndex = -1;
+    for (int i = 0; i < n; ++i)
+        if (_tiles[i] == dropped) dropIndex = i;
+    const int target = nextAnswerTile(n, oldTile, dropIndex);
+    if (target == now) return;
+    const int moved = _tiles[target]->getTagNumber();
+    _tiles[now]->setTagNumber(moved);
+    _tiles[target]->setTagNumber(_answer);
+    for (int i : {now, target})
+        if (auto* t = findWidgetAs<ui::Text>(_tiles[i], "Txt_Num")) t->setString(numberText(_tiles[i]->getTagNumber()));
 }
 
 void PayCheckForm::randomAnswer() {
@@ -185,6 +238,8 @@ void PayCheckForm::dropOnSlot(ui::Widget* tile) {
     delayEnableWidget(tile, 0.5f);
     sendTileHome(tile);
     checkAnswer();
+    // A wrong answer gets a new question: neither patience nor chance opens the gate.
+    if (!_isSolved) askAgain(tile);
 }
 
 bool PayCheckForm::checkCollisionWithAnswer(ui::Widget* tile) const {

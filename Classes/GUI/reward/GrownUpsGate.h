@@ -25,6 +25,14 @@ public:
     // Whether the tile's centre lies inside the answer slot's panel.
     bool checkCollisionWithAnswer(engine::ui::Widget* tile) const;
     void checkAnswer();
+    // What a drag does when the tile's centre enters the slot: shows its number there, sends it home
+    // and checks the answer; a wrong answer brings a new question.
+    void dropOnSlot(engine::ui::Widget* tile);
+    // The tile the answer moves to after a wrong drop: never its old tile. With three tiles or more
+    // it is the dropped tile one time in `tiles` and each other tile evenly otherwise, so that to a
+    // child, who only learns that the dropped tile was wrong, every tile is equally likely again and
+    // no way of dragging beats chance.
+    static int nextAnswerTile(int tiles, int answerTile, int droppedTile);
 
     int getFirstNumber() const { return _first; }
     int getSecondNumber() const { return _second; }
@@ -39,7 +47,12 @@ private:
     void onTileTouch(engine::ui::Widget* tile, engine::ui::Widget::TouchEventType type);
     void moveTileTo(engine::ui::Widget* tile, const engine::Vec2& worldPoint);
     void sendTileHome(engine::ui::Widget* tile);
-    void dropOnSlot(engine::ui::Widget* tile);
+    void drawQuestion();
+    void showQuestion();
+    // Index of the tile carrying the answer, -1 when none does.
+    int answerTile() const;
+    // A new question after a miss: other numbers, the tiles shuffled, the answer on another tile.
+    void askAgain(engine::ui::Widget* dropped);
 
     engine::Node* _root = nullptr;
     engine::ui::Text* _num1 = nullptr;

@@ -1,5 +1,6 @@
 #include "GUI/reward/PhotoForm.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "GUI/AlertDialog.h"
@@ -8,6 +9,19 @@
 
 using namespace engine;
 using TouchType = ui::Widget::TouchEventType;
+
+namespace {
+// Whether the file name ends in the picture's extension (".jpg" or ".jpeg", any case).
+bool hasJpegExtension(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "jpg" || ext == "jpeg";
+}
+}  // namespace
 
 PhotoForm* PhotoForm::create() {
     return createInitialised<PhotoForm>();
@@ -86,11 +100,12 @@ void PhotoForm::createUI() {
 }
 
 void PhotoForm::onButton(ui::Widget* button, TouchType type) {
-    if (type != TouchType::ENDED) return;
+    // A closing window takes no further press.
+    if (type != TouchType::ENDED || _isClosing) return;
     const std::string& name = button->getName();
     if (name == "Btn_Close") {
         SoundManage::getInstance()->playSound(11);
-        closeFormAction(_root, true, "Panel_Game", "Img_Capture", nullptr);
+        beginClose();
     } else if (name == "Btn_Share") {
         guarded(true);
     } else if (name == "Btn_Email") {
@@ -107,19 +122,16 @@ void PhotoForm::onButton(ui::Widget* button, TouchType type) {
 }
 
 void PhotoForm::guarded(bool share) {
-    if (!KivSDK::getInstance()->isPhone()) {
-        (share ? _isShare : _isEmail) = true;
-        saveCapturePicture();
-        return;
-    }
+    // Sharing and e-mail leave the game: a grown-up opens the way on every platform.
     RefPtr<PhotoForm> self(this);
     PayCheckForm* gate = PayCheckForm::create([self, share](Ref*) {
-        // The photo window may have gone while the gate was open.
-        if (!self->getParent()) return;
+        // The photo window may have gone, or be going, while the gate was open.
+        if (!self->getParent() || self->_isClosing) return;
         (share ? self->_isShare : self->_isEmail) = true;
         self->saveCapturePicture();
     });
     if (gate) gate->show();
+    if (!gate || !gate->getParent()) log("PhotoForm: no grown-ups gate can be shown; nothing is %s", share ? "shared" : "mailed");
 }
 
 void PhotoForm::saveCapturePicture() {
@@ -128,31 +140,48 @@ void PhotoForm::saveCapturePicture() {
     const std::string path = KivSDK::getInstance()->getCaptureImgPath();
     if (path.empty()) {
         log("PhotoForm: the host gave no picture path; nothing saved");
+        dropRequest();
         return;
     }
-    const std::string full =
-        path[0] == '/' ? path : FileUtils::join(FileUtils::getInstance().getWritablePath(), path);
+    // The host's path must name a picture file in the host's writable folder.
+    std::string why;
+    const std::string full = FileUtils::getInstance().resolveWritableFile(path, &why);
+    if (full.empty() || !hasJpegExtension(full)) {
+        log("PhotoForm: picture path \"%s\" refused (%s); nothing saved", path.c_str(),
+            full.empty() ? why.c_str() : "not a .jpg file name");
+        dropRequest();
+        return;
+    }
     if (full.size() > kMaxPathLength) {
         // A cut path would name another file: nothing is written or handed on.
         log("PhotoForm: picture path of %d characters is too long; nothing saved", (int)full.size());
+        dropRequest();
         return;
     }
     if (!_capture) {
         log("PhotoForm: no picture to save");
+        dropRequest();
         return;
     }
-    _savePath = path;
+    _savePath = full;
     const int serial = ++_saveSerial;
     RefPtr<PhotoForm> self(this);
-    const bool written = _capture->saveToFile(path, Image::Format::JPEG,
+    const bool written = _capture->saveToFile(full, Image::Format::JPEG,
                                               [self, serial](RenderTexture*, const std::string& fullPath) {
                                                   self->finishSave(serial, fullPath);
                                               });
     if (!written) {
         log("PhotoForm: the picture could not be written to %s", full.c_str());
+        dropRequest();
         _savePath.clear();
         ++_saveSerial;  // its late report is not a finished save
     }
+}
+
+void PhotoForm::dropRequest() {
+    // A save that failed shares or mails nothing, now or with a later save.
+    _isShare = false;
+    _isEmail = false;
 }
 
 void PhotoForm::finishSave(int serial, const std::string& fullPath) {
@@ -175,6 +204,12 @@ void PhotoForm::finishSave(int serial, const std::string& fullPath) {
 }
 
 void PhotoForm::closeForm(Ref* sender) {
+    if (_isClosing) return;
     Form::closeForm(sender);
+    beginClose();
+}
+
+void PhotoForm::beginClose() {
+    _isClosing = true;
     closeFormAction(_root, true, "Panel_Game", "Img_Capture", nullptr);
 }

@@ -34,13 +34,18 @@ public:
     bool isShareFlag() const { return _isShare; }
     bool isEmailFlag() const { return _isEmail; }
     bool isSavedFlag() const { return _isSaved; }
+    bool isClosing() const { return _isClosing; }
 
 private:
     void createUI();
     void onButton(engine::ui::Widget* button, engine::ui::Widget::TouchEventType type);
-    // Runs the guarded share or e-mail: at once, or behind the grown-ups gate on a phone.
+    // Opens the grown-ups gate; the share or e-mail follows when a grown-up passes it.
     void guarded(bool share);
+    // The closing animation, once.
+    void beginClose();
     void finishSave(int serial, const std::string& fullPath);
+    // Forgets the share or e-mail of a save that could not be made.
+    void dropRequest();
 
     int _capturedWindowID = WINDOW_ID_NONE;
     engine::Node* _root = nullptr;
@@ -49,5 +54,6 @@ private:
     bool _isShare = false;
     bool _isEmail = false;
     bool _isSaved = false;
+    bool _isClosing = false;
     int _saveSerial = 0;
 };

@@ -44,12 +44,15 @@ void VideoRewardForm::createUI() {
 }
 
 void VideoRewardForm::onButton(ui::Widget* button, TouchType type) {
+    // Both buttons end the offer: after the first press that acts, no other press does.
+    if (_isPressed || _isClosing) return;
     if (type == TouchType::BEGAN) {
         ButtonAction(button);
         SoundManage::getInstance()->playSound(11);
         return;
     }
     if (type != TouchType::ENDED) return;
+    _isPressed = true;
     delayEnableWidget(button, 0.5f);
     const bool video = button->getName() == "Btn_Video";
     RefPtr<VideoRewardForm> self(this);
@@ -77,7 +80,11 @@ void VideoRewardForm::finishVideoWatch(const std::string& rewardKey) {
     _isWatched = true;
     showSubWidgetByName(_root, "Panel_Spine");
     RefPtr<VideoRewardForm> self(this);
-    delayExecute(this, 0.1f, [self] {
+    // Timed on the scene, not on the offer, which closes meanwhile: the gift always comes.
+    Node* timer = getScene();
+    if (!timer) timer = Director::getInstance().getRunningScene();
+    if (!timer) timer = this;
+    delayExecute(timer, 0.1f, [self] {
         VideoGetGiftForm* gift = VideoGetGiftForm::create();
         if (!gift) return;
         gift->setOwnerForm(self->getOwnerForm());

@@ -21,5 +21,6 @@ private:
 
     engine::Node* _root = nullptr;
     bool _isWatched = false;
+    bool _isPressed = false;
     bool _isClosing = false;
 };

@@ -25,9 +25,14 @@ public:
     std::string getStringFromFile(const std::string& name) const;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
 
-    // Folder for saved data (created on demand).
+    // Folder for saved data (created on demand). Each host names it: the save folder.
     void setWritablePath(const std::string& dir);
     std::string getWritablePath() const;
+    // The file that `path` names inside the writable folder (a relative path is taken from it),
+    // resolved through ".", ".." and symbolic links. "" when the path is empty, lies outside the
+    // writable folder, names a folder or a dangling link, or its folder does not exist; `why` then
+    // says which. Creates nothing.
+    std::string resolveWritableFile(const std::string& path, std::string* why = nullptr) const;
 
     // Plain file-system helpers.
     static bool exists(const std::string& path);
@@ -37,6 +42,8 @@ public:
 
 private:
     FileUtils();
+    // The writable folder, not created.
+    std::string writableFolder() const;
     std::string _root;
     std::string _writable;
     std::vector<std::string> _searchPaths;

@@ -92,4 +92,53 @@ TEST_F(MenuEntryTest, AWonMiniGameEndsInTheRealPopupWhoseTapRefreshesTheCoinsAnd
     EXPECT_EQ(coins(), 30);
 }
 
+TEST_F(MenuEntryTest, TheMenusCoinTextEndsEqualToTheSavedCoinsWhateverPathAPaymentTakes) {
+    struct Case {
+        const char* what;
+        bool miniGame;      // else a reward video
+        bool watchedLate;   // the video is reported after the window has gone
+        double closeAfter;  // seconds from the payment to the back key
+    };
+    const Case cases[] = {
+        {"video, closed 0.5 s after the payment", false, false, 0.5},
+        {"video, closed at once", false, false, 0.0},
+        {"mini game, closed 0.6 s after the payment", true, false, 0.6},
+        {"video watched after the window has gone", false, true, 0.0},
+    };
+    WindowTable::restoreDefaults();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setCoins(10);
+        startGame();
+        host->setAnswer("canPlayVideo", true);
+        auto* gold = dynamic_cast<ui::TextBMFont*>(Form::getChildWidgetByName(menu(), "Fnt_Gold"));
+        ASSERT_NE(gold, nullptr);
+        EXPECT_EQ(gold->getString(), "10");
+        NotificationCenter::getInstance().postNotification("ENotify_ShowShopForm");
+        driver.advance(1.0);
+        RefPtr<RewardForm> earn(registered<RewardForm>(WINDOW_ID_REWARD));
+        ASSERT_NE(earn.get(), nullptr);
+        if (c.miniGame) {
+            earn->onMiniGameResult(MINI_GAME_RESULT_SUCCESS);
+        } else {
+            ASSERT_TRUE(driver.tap(Form::getChildWidgetByName(earn.get(), "Btn_Video")));
+            driver.advance(0.25);
+            if (!c.watchedLate) {
+                host->fireCallback([] { nativeFinishWatchView(nullptr, nullptr); });
+                driver.frames(1);
+            }
+        }
+        driver.advance(c.closeAfter);
+        EXPECT_TRUE(driver.back());
+        driver.advance(1.5);
+        EXPECT_FALSE(attached(earn.get()));
+        if (c.watchedLate) {
+            host->fireCallback([] { nativeFinishWatchView(nullptr, nullptr); });
+            driver.frames(1);
+        }
+        EXPECT_EQ(coins(), c.miniGame ? 40 : 20);
+        EXPECT_EQ(gold->getString(), std::to_string(coins())) << "the menu shows the saved coins";
+    }
+}
+
 }  // namespace

@@ -211,5 +211,89 @@ TEST_F(EarnCoinsTest, TheBackKeyAndTheCloseButtonClose) {
     }
 }
 
+TEST_F(EarnCoinsTest, OnceClosingTheWindowTakesNoFurtherPressOrBackKey) {
+    struct Case {
+        const char* what;
+        bool backFirst;  // closed by the back key, else by the close button
+    };
+    for (const Case& c : {Case{"close button", false}, Case{"back key", true}}) {
+        SCOPED_TRACE(c.what);
+        closedCalls = 0;
+        host->clearCalls();
+        RefPtr<RewardForm> held = open();
+        host->setAnswer("canPlayVideo", true);
+        const Vec2 video = centre(button("Btn_Video"));
+        const Vec2 game = centre(button("Btn_Minigame"));
+        clearSounds();
+        if (c.backFirst) {
+            driver.back();
+        } else {
+            ASSERT_TRUE(tapButton("Btn_Close"));
+            driver.advance(0.2);
+        }
+        ASSERT_TRUE(window->isClosing());
+        // While it shrinks: two back keys, the video and the mini-game buttons.
+        driver.back();
+        driver.back();
+        driver.tap(video);
+        driver.tap(game);
+        driver.advance(0.6);
+        EXPECT_EQ(countSound(34), 1) << "one closing sound and animation";
+        EXPECT_EQ(calls("playRewardVideo"), 0u) << "no video the window could no longer pay";
+        EXPECT_EQ(Director::getInstance().sceneStackSize(), 1u) << "no mini game";
+        EXPECT_FALSE(attached(held.get()));
+        held.reset();
+        driver.frames(2);
+        EXPECT_EQ(closedCalls, 1);
+    }
+}
+
+TEST_F(EarnCoinsTest, AVideoAskedBeforeTheWindowClosedPaysOnceWhenWatchedLater) {
+    for (bool back : {false, true}) {
+        SCOPED_TRACE(back ? "closed by the back key" : "closed by the close button");
+        setCoins(5);
+        postTimes.clear();
+        postValues.clear();
+        open();
+        host->setAnswer("canPlayVideo", true);
+        const Vec2 close = centre(button("Btn_Close"));
+        ASSERT_TRUE(tapButton("Btn_Video"));
+        driver.advance(0.25);
+        ASSERT_EQ(calls("playRewardVideo"), 1u);
+        host->clearCalls();
+        if (back)
+            driver.back();
+        else
+            driver.tap(close);
+        driver.advance(0.6);
+        ASSERT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_REWARD), nullptr) << "the window has gone";
+        EXPECT_EQ(coins(), 5);
+        // The host's video lasts a few seconds.
+        driver.advance(3.0);
+        watchVideo();
+        EXPECT_EQ(coins(), 15) << "the watched video pays";
+        EXPECT_EQ(posts("ENotify_Refresh"), 1) << "and the menu is told";
+        watchVideo();
+        driver.advance(2.0);
+        EXPECT_EQ(coins(), 15) << "once";
+        Director::getInstance().reset();
+        startGame();
+    }
+}
+
+TEST_F(EarnCoinsTest, AClosedWindowsVideoPaysNothingOnceANewerVideoIsAsked) {
+    setCoins(5);
+    open();
+    host->setAnswer("canPlayVideo", true);
+    ASSERT_TRUE(tapButton("Btn_Video"));
+    driver.advance(0.25);
+    window->closeForm(nullptr);
+    driver.advance(0.6);
+    // That video ended unreported; another window asks for one, whose report is its own.
+    KivSDK::getInstance()->playVideo();
+    watchVideo();
+    EXPECT_EQ(coins(), 5);
+}
+
 }  // namespace
 }  // namespace reward_window_tests

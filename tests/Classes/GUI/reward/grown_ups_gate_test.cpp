@@ -1,5 +1,10 @@
 // The grown-ups gate: its questions and tiles, dragging tiles onto the answer slot, and closing.
 #include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <tuple>
+#include <random>
 #include <set>
 
 #include "GUI/reward/GrownUpsGate.h"
@@ -94,10 +99,11 @@ TEST_F(GateTest, AWrongTileShowsTheCrossGoesHomeAndCanBeDraggedAgainAfterHalfASe
     ui::Widget* wrong = tileWith(false);
     ASSERT_NE(wrong, nullptr);
     const Vec2 home = wrong->getPosition();
+    const int dropped = wrong->getTagNumber();
     driver.drag(centre(wrong), slotCentre(), 10);
     EXPECT_TRUE(slot()->isVisible());
-    EXPECT_EQ(slot()->getString(), std::to_string(wrong->getTagNumber()));
-    EXPECT_EQ(slot()->getTagNumber(), wrong->getTagNumber());
+    EXPECT_EQ(slot()->getString(), std::to_string(dropped));
+    EXPECT_EQ(slot()->getTagNumber(), dropped);
     EXPECT_TRUE(flag()->isVisible());
     EXPECT_EQ(flag()->getFile(), "imgs/shop/ui_flag_0.png");
     EXPECT_FALSE(gate->isSolved());
@@ -181,6 +187,169 @@ TEST_F(GateTest, TheCloseButtonClosesWithoutPassingEvenRightAfterARightAnswer) {
     driver.advance(2.0);
     EXPECT_EQ(passes, 0);
     EXPECT_FALSE(attached(gate));
+}
+
+// The question as the child sees it.
+struct Shown {
+    int operation, first, second, answerTile;
+    std::vector<int> tiles;
+};
+
+Shown shownBy(const PayCheckForm* g) {
+    Shown s{g->getOperation(), g->getFirstNumber(), g->getSecondNumber(), -1, {}};
+    for (size_t i = 0; i < g->getTiles().size(); ++i) {
+        s.tiles.push_back(g->getTiles()[i]->getTagNumber());
+        if (s.tiles.back() == g->getAnswer()) s.answerTile = (int)i;
+    }
+    return s;
+}
+
+TEST_F(GateTest, AWrongAnswerBringsANewQuestionWithTheAnswerOnAnotherTile) {
+    open();
+    for (int miss = 0; miss < 20; ++miss) {
+        SCOPED_TRACE(miss);
+        const Shown before = shownBy(gate);
+        ui::Widget* wrong = tileWith(false);
+        const int dropped = wrong->getTagNumber();
+        driver.drag(centre(wrong), slotCentre(), 10);
+        ASSERT_FALSE(gate->isSolved());
+        const Shown after = shownBy(gate);
+        EXPECT_FALSE(after.operation == before.operation && after.first == before.first &&
+                     after.second == before.second)
+            << "new numbers";
+        EXPECT_EQ(driver.find<ui::Text>("Txt_Num1")->getString(), std::to_string(after.first));
+        EXPECT_EQ(driver.find<ui::Text>("Txt_Num2")->getString(), std::to_string(after.second));
+        EXPECT_EQ(driver.find<ui::Text>("Txt_Tag1")->getString(), after.operation == 0 ? "+" : "-");
+        EXPECT_EQ(after.operation == 0 ? after.first + after.second : after.first - after.second, gate->getAnswer());
+        ASSERT_GE(after.answerTile, 0);
+        EXPECT_NE(after.answerTile, before.answerTile) << "the answer is on another tile";
+        EXPECT_EQ(std::set<int>(after.tiles.begin(), after.tiles.end()).size(), 5u);
+        for (size_t i = 0; i < after.tiles.size(); ++i) {
+            auto* text = dynamic_cast<ui::Text*>(Form::getChildWidgetByName(gate->getTiles()[i], "Txt_Num"));
+            EXPECT_EQ(text->getString(), std::to_string(after.tiles[i]));
+        }
+        // The cross and the wrong number stay until the next drop, and that number is not the new answer.
+        EXPECT_EQ(flag()->getFile(), "imgs/shop/ui_flag_0.png");
+        EXPECT_EQ(slot()->getString(), std::to_string(dropped));
+        EXPECT_NE(gate->getAnswer(), dropped);
+        driver.advance(0.6);
+    }
+    // The right tile of the last question still opens it.
+    driver.drag(centre(tileWith(true)), slotCentre(), 10);
+    EXPECT_TRUE(gate->isSolved());
+    driver.advance(1.05);
+    EXPECT_EQ(passes, 1);
+}
+
+using Guesser = std::function<int(std::mt19937&, const std::vector<int>&)>;
+
+// Ways of guessing, by tile index only: the guesser cannot read the sum.
+const std::pair<const char*, Guesser> kGuessers[] = {
+    {"any tile", [](std::mt19937& r, const std::vector<int>&) { return (int)(r() % 5); }},
+    {"an untried tile",
+     [](std::mt19937& r, const std::vector<int>& tried) {
+         int t;
+         do t = (int)(r() % 5);
+         while (std::find(tried.begin(), tried.end(), t) != tried.end());
+         return t;
+     }},
+    {"the same tile", [](std::mt19937& r, const std::vector<int>& tried) { return tried.empty() ? (int)(r() % 5) : tried.front(); }},
+    {"every tile in turn", [](std::mt19937&, const std::vector<int>& tried) { return (int)tried.size() % 5; }},
+};
+
+// How often a guesser opens the real gate within `drops` drops, over `runs` seeded runs. A gate
+// left shut starts the next run as it stands (a question the new guesser knows nothing of); a passed
+// gate is replaced.
+double gatePassRate(int runs, int drops, const Guesser& pick, engine::testing::Driver& driver) {
+    int passed = 0;
+    seedRandom(1000 + runs + drops);
+    std::mt19937 guesser(runs + drops);
+    RefPtr<PayCheckForm> g;
+    for (int run = 0; run < runs; ++run) {
+        if (!g || g->isSolved()) {
+            if (g) g->removeFromParent();  // with its pending actions
+            g = PayCheckForm::create(nullptr);
+            g->show();
+        }
+        std::vector<int> tried;
+        for (int d = 0; d < drops && !g->isSolved(); ++d) {
+            const int tile = pick(guesser, tried);
+            tried.push_back(tile);
+            g->dropOnSlot(g->getTiles()[tile]);
+        }
+        passed += g->isSolved();
+        if (run % 100 == 99) driver.frames(1);  // lets the passed gates go
+    }
+    g->removeFromParent();
+    driver.frames(1);
+    return (double)passed / runs;
+}
+
+// The same for the tile rule alone: the answer starts on a random tile and moves by nextAnswerTile.
+double rulePassRate(int runs, int drops, const Guesser& pick) {
+    int passed = 0;
+    seedRandom(7 + drops);
+    std::mt19937 guesser(drops);
+    for (int run = 0; run < runs; ++run) {
+        int answer = randomInt() % 5;
+        std::vector<int> tried;
+        bool open = false;
+        for (int d = 0; d < drops && !open; ++d) {
+            const int tile = pick(guesser, tried);
+            tried.push_back(tile);
+            open = tile == answer;
+            if (!open) answer = PayCheckForm::nextAnswerTile(5, answer, tile);
+        }
+        passed += open;
+    }
+    return (double)passed / runs;
+}
+
+// Chance for `drops` independent questions of five tiles, and three standard errors above it (the
+// runs are seeded, so a rate is the same on every run of the test).
+double chanceOf(int drops) { return 1.0 - std::pow(0.8, drops); }
+double allowedOver(int drops, int runs) {
+    const double p = chanceOf(drops);
+    return p + 3.0 * std::sqrt(p * (1.0 - p) / runs);
+}
+
+TEST_F(GateTest, NeitherChanceNorPatienceOpensTheGate) {
+    startGame();
+    // 10,000 seeded sequences of up to three drops for every way of guessing, on the tile rule.
+    for (const auto& [name, pick] : kGuessers) {
+        const double rate = rulePassRate(10000, 3, pick);
+        std::cout << "gate rule, " << name << ", 3 drops: " << rate << " (chance " << chanceOf(3) << ")\n";
+        EXPECT_LE(rate, allowedOver(3, 10000)) << name;
+    }
+    // The real gate: trying untried tiles, the best way against a question that stays, and every
+    // tile once in turn, a sure way in within five drops against it.
+    const double untried = gatePassRate(600, 3, kGuessers[1].second, driver);
+    std::cout << "gate, an untried tile, 3 drops: " << untried << " (chance " << chanceOf(3) << ")\n";
+    EXPECT_LE(untried, allowedOver(3, 600));
+    const double everyTile = gatePassRate(150, 5, kGuessers[3].second, driver);
+    std::cout << "gate, every tile in turn, 5 drops: " << everyTile << " (chance " << chanceOf(5) << ")\n";
+    EXPECT_LE(everyTile, allowedOver(5, 150));
+    EXPECT_LT(everyTile, 1.0);
+}
+
+TEST_F(GateTest, TheAnswerNeverStaysOnItsTileAndLandsOnEveryOtherOne) {
+    seedRandom(3);
+    std::map<std::tuple<int, int, int>, int> seen;
+    for (int i = 0; i < 4000; ++i) {
+        const int answer = randomInt() % 5;
+        int dropped = randomInt() % 5;
+        if (dropped == answer) dropped = (dropped + 1) % 5;
+        const int next = PayCheckForm::nextAnswerTile(5, answer, dropped);
+        ASSERT_GE(next, 0);
+        ASSERT_LT(next, 5);
+        ASSERT_NE(next, answer);
+        ++seen[{answer, dropped, next}];
+    }
+    // Every tile but the old answer's is reached, the dropped one included.
+    EXPECT_EQ(seen.size(), 5u * 4u * 4u);
+    // With two tiles the answer swaps.
+    EXPECT_EQ(PayCheckForm::nextAnswerTile(2, 0, 1), 1);
+    EXPECT_EQ(PayCheckForm::nextAnswerTile(2, 1, 0), 0);
 }
 
 }  // namespace

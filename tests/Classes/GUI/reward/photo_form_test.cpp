@@ -1,7 +1,11 @@
 // The photo window: the picture of the captured window, saving it through the host for the photo
 // library, sharing and e-mail, one save at a time, and saves that cannot be made.
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
+#include "GUI/reward/GrownUpsGate.h"
 #include "GUI/reward/PhotoForm.h"
 #include "GUI/WindowMakers.h"
 #include "engine/render_texture.h"
@@ -43,6 +47,27 @@ protected:
         for (const auto& c : host->calls())
             if (c.method == method) out.push_back(c.args.empty() ? "" : c.args[0].asString());
         return out;
+    }
+    PayCheckForm* gate() const {
+        return dynamic_cast<PayCheckForm*>(UIManager::getInstance()->findForm(WINDOW_ID_PAY_CHECK));
+    }
+    // A grown-up drags the right tile; the gate lets the action go on 1.0 s later and is gone
+    // 0.3 s after that.
+    void passGate() {
+        PayCheckForm* g = gate();
+        ASSERT_NE(g, nullptr) << "the grown-ups gate is open";
+        ui::Widget* right = nullptr;
+        for (ui::Widget* t : g->getTiles())
+            if (t->getTagNumber() == g->getAnswer()) right = t;
+        ASSERT_NE(right, nullptr);
+        driver.drag(centre(right), centre(Form::getChildWidgetByName(g, "Panel_Num")), 10);
+        ASSERT_TRUE(g->isSolved());
+        driver.advance(1.4);
+    }
+    // Share or e-mail: the tap, then the gate passed.
+    void tapGuarded(const char* name) {
+        ASSERT_TRUE(tapButton(name));
+        passGate();
     }
     static bool isJpeg(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -93,10 +118,12 @@ TEST_F(PhotoTest, ShareThenPhotosThenPhotosAgain) {
     open(WINDOW_ID_HALL);
     const std::string first = _tmp + "/share.jpg";
     answerPath(first);
-    clearSounds();
     ASSERT_TRUE(tapButton("Btn_Share"));
+    EXPECT_EQ(calls("getCaptureImgPath"), 0u) << "nothing is saved before a grown-up passes the gate";
+    clearSounds();
+    passGate();
     EXPECT_EQ(calls("getCaptureImgPath"), 1u);
-    EXPECT_TRUE(isJpeg(first)) << "the JPEG is written at once";
+    EXPECT_TRUE(isJpeg(first));
     EXPECT_EQ(countSound(11), 1);
     driver.frames(1);
     EXPECT_EQ(argsOf("flushCameraEnviroment"), std::vector<std::string>{first});
@@ -129,7 +156,7 @@ TEST_F(PhotoTest, EmailAfterALibrarySaveSavesANewPictureAndKeepsTheSavedFlag) {
     ASSERT_TRUE(photo->isSavedFlag());
     const std::string mail = _tmp + "/mail.jpg";
     answerPath(mail);
-    ASSERT_TRUE(tapButton("Btn_Email"));
+    tapGuarded("Btn_Email");
     driver.frames(1);
     EXPECT_TRUE(isJpeg(mail));
     EXPECT_EQ(calls("getCaptureImgPath"), 2u);
@@ -138,25 +165,28 @@ TEST_F(PhotoTest, EmailAfterALibrarySaveSavesANewPictureAndKeepsTheSavedFlag) {
     EXPECT_EQ(argsOf("sendEmail"), std::vector<std::string>{mail});
     EXPECT_FALSE(photo->isEmailFlag());
     EXPECT_TRUE(photo->isSavedFlag());
-    EXPECT_EQ(host->calls().back().method, "sendEmail") << "the e-mail follows the library hand-over";
+    std::vector<std::string> order;
+    for (const auto& c : host->calls())
+        if (c.method == "flushCameraEnviroment" || c.method == "sendEmail") order.push_back(c.method);
+    EXPECT_EQ(order.back(), "sendEmail") << "the e-mail follows the library hand-over";
+    EXPECT_EQ(order[order.size() - 2], "flushCameraEnviroment");
 }
 
-TEST_F(PhotoTest, ASecondRequestWhileSavingIsDroppedSilentlyButItsFlagApplies) {
+TEST_F(PhotoTest, ASecondRequestWhileSavingIsDroppedWithoutASound) {
     open(WINDOW_ID_HALL);
     answerPath(_tmp + "/one.jpg");
     clearSounds();
     photo->saveCapturePicture();
     ASSERT_FALSE(photo->getSavePath().empty()) << "in progress until the next frame";
-    // A share tap within the same frame.
-    const Vec2 share = centre(Form::getChildWidgetByName(photo, "Btn_Share"));
-    driver.press(share);
-    driver.release(share);
+    // A photos tap within the same frame: dropped without a sound.
+    const Vec2 photos = centre(Form::getChildWidgetByName(photo, "Btn_Photos"));
+    driver.press(photos);
+    driver.release(photos);
     EXPECT_EQ(calls("getCaptureImgPath"), 1u);
     EXPECT_EQ(countSound(11), 1);
     driver.frames(1);
     EXPECT_EQ(calls("flushCameraEnviroment"), 1u);
-    EXPECT_EQ(calls("share"), 1u) << "the share flag set meanwhile applies to the save in progress";
-    EXPECT_FALSE(photo->isSavedFlag());
+    EXPECT_TRUE(photo->isSavedFlag());
 }
 
 TEST_F(PhotoTest, SavesThatCannotBeMadeReportNothingAndLeaveTheNextSavePossible) {
@@ -192,6 +222,132 @@ TEST_F(PhotoTest, SavesThatCannotBeMadeReportNothingAndLeaveTheNextSavePossible)
     EXPECT_TRUE(photo->isSavedFlag());
 }
 
+TEST_F(PhotoTest, ShareAndEmailWaitForTheGrownUpsGateOnEveryPlatform) {
+    ASSERT_FALSE(KivSDK::getInstance()->isPhone()) << "this platform answers false";
+    for (const char* button : {"Btn_Share", "Btn_Email"}) {
+        SCOPED_TRACE(button);
+        open(WINDOW_ID_HALL);
+        host->clearCalls();
+        answerPath(_tmp + "/guarded.jpg");
+        ASSERT_TRUE(tapButton(button));
+        PayCheckForm* g = gate();
+        ASSERT_NE(g, nullptr) << "the tap opens the gate";
+        EXPECT_EQ(g->getParent(), GameScene::running());
+        EXPECT_EQ(g->getLocalZOrder(), 10);
+        driver.advance(2.0);
+        EXPECT_EQ(calls("getCaptureImgPath"), 0u) << "nothing is saved while the gate is shut";
+        EXPECT_EQ(calls("share") + calls("sendEmail") + calls("flushCameraEnviroment"), 0u);
+        // The gate closed without an answer: nothing goes out.
+        RefPtr<PayCheckForm> keep(g);
+        ASSERT_TRUE(driver.tap(Form::getChildWidgetByName(g, "Btn_Close")));
+        driver.advance(0.5);
+        EXPECT_FALSE(attached(g));
+        EXPECT_EQ(calls("getCaptureImgPath"), 0u);
+        EXPECT_EQ(calls("share") + calls("sendEmail"), 0u);
+        // Opened by a grown-up: the same flow as before, after the gate.
+        tapGuarded(button);
+        driver.frames(1);
+        EXPECT_EQ(calls("getCaptureImgPath"), 1u);
+        EXPECT_EQ(calls(std::string(button) == "Btn_Share" ? "share" : "sendEmail"), 1u);
+        photo->closeForm(nullptr);
+        driver.advance(0.5);
+    }
+    // The library save is not behind the gate.
+    open(WINDOW_ID_HALL);
+    host->clearCalls();
+    answerPath(_tmp + "/library.jpg");
+    ASSERT_TRUE(tapButton("Btn_Photos"));
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(calls("getCaptureImgPath"), 1u);
+}
+
+TEST_F(PhotoTest, AGatePassedAfterThePhotoWindowBeganClosingSharesNothing) {
+    open(WINDOW_ID_HALL);
+    answerPath(_tmp + "/late.jpg");
+    ASSERT_TRUE(tapButton("Btn_Share"));
+    PayCheckForm* g = gate();
+    ASSERT_NE(g, nullptr);
+    photo->closeForm(nullptr);  // the photo window closes under the gate
+    passGate();
+    driver.frames(2);
+    EXPECT_EQ(calls("getCaptureImgPath"), 0u);
+    EXPECT_EQ(calls("share"), 0u);
+}
+
+TEST_F(PhotoTest, TheHostsPathMustNameAPictureFileInsideItsWritableFolder) {
+    namespace fs = std::filesystem;
+    // The test names the host's writable folder; an "outside" folder lies next to it.
+    const std::string save = _tmp + "/save";
+    const std::string outside = _tmp + "/outside";
+    fs::create_directories(save + "/sub");
+    fs::create_directories(outside);
+    ASSERT_EQ(symlink(outside.c_str(), (save + "/linked").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/target.jpg").c_str(), (save + "/leak.jpg").c_str()), 0);
+    FileUtils::getInstance().setWritablePath(save);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string written;  // where the picture lands, "" when refused
+    };
+    const Case cases[] = {
+        {"a name in the folder", "capture.jpg", save + "/capture.jpg"},
+        {"an existing sub-folder", "sub/capture.jpg", save + "/sub/capture.jpg"},
+        {"an absolute path inside", save + "/abs.JPG", save + "/abs.JPG"},
+        {"dots that stay inside", "sub/../dots.jpeg", save + "/dots.jpeg"},
+        {"up out of the folder", "../x.jpg", ""},
+        {"down and up out of the folder", "sub/../../x.jpg", ""},
+        {"an absolute path elsewhere", outside + "/x.jpg", ""},
+        {"a folder that does not exist", "new/deeper/x.jpg", ""},
+        {"the folder itself", ".", ""},
+        {"a sub-folder", "sub", ""},
+        {"a folder named like a picture", "sub.jpg", ""},
+        {"no picture extension", "capture", ""},
+        {"another picture kind", "capture.png", ""},
+        {"a linked folder leading out", "linked/x.jpg", ""},
+        {"a link to a file outside", "leak.jpg", ""},
+        {"only spaces", " ", ""},
+    };
+    fs::create_directories(save + "/sub.jpg");
+    open(WINDOW_ID_HALL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.path);
+        host->clearCalls();
+        answerPath(c.path);
+        testing_support::LogCapture logs;
+        ASSERT_TRUE(tapButton("Btn_Photos"));
+        driver.frames(2);
+        if (!c.written.empty()) {
+            EXPECT_TRUE(isJpeg(c.written));
+            EXPECT_EQ(argsOf("flushCameraEnviroment"), std::vector<std::string>{c.written});
+            EXPECT_TRUE(photo->isSavedFlag());
+            fs::remove(c.written);
+            photo = nullptr;
+            open(WINDOW_ID_HALL);  // a fresh window: one library save per window
+            continue;
+        }
+        int refusals = 0;
+        for (const std::string& l : logs.lines()) refusals += l.find("PhotoForm: picture path") != std::string::npos;
+        EXPECT_EQ(refusals, 1) << "one log line";
+        EXPECT_EQ(calls("flushCameraEnviroment"), 0u) << "never reported as saved";
+        EXPECT_FALSE(photo->isSavedFlag());
+        EXPECT_TRUE(photo->getSavePath().empty()) << "the next save can start";
+    }
+    // A share whose path is refused shares nothing, and leaves nothing for the next save to share.
+    host->clearCalls();
+    answerPath("../shared.jpg");
+    tapGuarded("Btn_Share");
+    driver.frames(1);
+    EXPECT_EQ(calls("share"), 0u);
+    EXPECT_FALSE(photo->isShareFlag());
+    EXPECT_FALSE(fs::exists(_tmp + "/shared.jpg"));
+    // Nothing was written or made outside, and no folder was created.
+    EXPECT_FALSE(fs::exists(_tmp + "/x.jpg"));
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_FALSE(fs::exists(save + "/new"));
+    EXPECT_FALSE(fs::exists(save + "/capture"));
+    EXPECT_FALSE(fs::exists(save + "/capture.png"));
+}
+
 TEST_F(PhotoTest, CloseButtonAndBackKeyClose) {
     for (bool back : {false, true}) {
         SCOPED_TRACE(back ? "back key" : "close button");
@@ -206,6 +362,23 @@ TEST_F(PhotoTest, CloseButtonAndBackKeyClose) {
         driver.advance(0.35);
         EXPECT_FALSE(attached(photo));
     }
+}
+
+TEST_F(PhotoTest, OnceClosingTheWindowTakesNoFurtherPressOrBackKey) {
+    open(WINDOW_ID_HALL);
+    RefPtr<PhotoForm> keep(photo);
+    answerPath(_tmp + "/late.jpg");
+    clearSounds();
+    ASSERT_TRUE(tapButton("Btn_Close"));
+    driver.back();
+    driver.back();
+    const Vec2 photos = centre(Form::getChildWidgetByName(photo, "Btn_Photos"));
+    driver.tap(photos);
+    EXPECT_EQ(countSound(34), 1) << "one closing sound";
+    EXPECT_EQ(countSound(11), 1) << "the close button's click only";
+    EXPECT_EQ(calls("getCaptureImgPath"), 0u);
+    driver.advance(0.5);
+    EXPECT_FALSE(attached(photo));
 }
 
 }  // namespace

@@ -87,5 +87,38 @@ TEST_F(VideoOfferTest, TheBackKeyIsTakenAndDoesNothing) {
     EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(VideoOfferTest, OnePressActsAndAVideoThatPlaysAlwaysBringsTheGift) {
+    struct Case {
+        const char* first;
+        const char* second;
+        double gap;  // seconds from the first release to the second press
+        bool video;  // the video plays (and the gift comes)
+    };
+    const Case cases[] = {
+        {"Btn_Close", "Btn_Video", 0.25, false},  // the offer is shrinking: the video press is too late
+        {"Btn_Close", "Btn_Video", 0.05, false},  // the close is still pending
+        {"Btn_Video", "Btn_Close", 0.05, true},
+        {"Btn_Video", "Btn_Close", 0.25, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second + " after " + std::to_string(c.gap));
+        reports.clear();
+        host->clearCalls();
+        open();
+        host->setAnswer("canPlayVideo", true);
+        const Vec2 second = centre(Form::getChildWidgetByName(offer, c.second));
+        ASSERT_TRUE(tapButton(c.first));
+        driver.advance(c.gap);
+        driver.tap(second);
+        driver.advance(1.0);
+        EXPECT_EQ(calls("playRewardVideo"), c.video ? 1u : 0u);
+        EXPECT_EQ(reports, std::vector<bool>{c.video}) << "one report, true exactly when a video was asked";
+        EXPECT_EQ(giftWindow() != nullptr, c.video) << "a video that plays always brings the gift";
+        EXPECT_FALSE(attached(offer));
+        if (VideoGetGiftForm* gift = giftWindow()) gift->removeFromParent();
+        driver.frames(2);
+    }
+}
+
 }  // namespace
 }  // namespace reward_window_tests
