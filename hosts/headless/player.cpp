@@ -148,7 +148,7 @@ std::string Player::step(const Command& c, PlayResult& r, std::string& detail) {
         return waitFor(c.seconds);
     case K::Tap:
         if (!(err = locate(c.from, a)).empty()) return err;
-        _driver->tap(a);
+        (void)_driver->tap(a);  // pressOutcome() says whether anything took it
         detail = "at " + point(a) + pressOutcome();
         ++r.taps;
         return {};

@@ -97,6 +97,36 @@ TEST_F(CoreTest, TimersRunInScheduleOrderAndNewOnesWaitForTheNextFrame) {
     EXPECT_EQ(order.back(), "n1-again");
 }
 
+TEST_F(CoreTest, ATimerScheduledByAnActionOrAQueuedFunctionStartsCountingInTheNextFrame) {
+    // Both run in frame N before the timers do; the timer's first counted frame is N + 1.
+    const float step = static_cast<float>(Director::getInstance().getAnimationInterval());
+    struct Case {
+        bool fromAction;
+        int delayFrames;
+        uint64_t firesAfter;
+    };
+    for (const Case c : {Case{true, 0, 1}, Case{true, 3, 3}, Case{false, 0, 1}, Case{false, 3, 3}}) {
+        SCOPED_TRACE(std::string(c.fromAction ? "action" : "queued") + ", delay of " +
+                     std::to_string(c.delayFrames) + " frames");
+        Scene* s = startScene();
+        uint64_t scheduledIn = 0, firedIn = 0;
+        auto scheduleTimer = [&, s] {
+            scheduledIn = Director::getInstance().getTotalFrames();
+            s->scheduleOnce([&](float) { firedIn = Director::getInstance().getTotalFrames(); },
+                            c.delayFrames * step, "timer");
+        };
+        if (c.fromAction)
+            s->runAction(CallFunc::create(scheduleTimer));
+        else
+            Scheduler::getInstance().performInGameThread(scheduleTimer);
+        frames(1);
+        ASSERT_NE(scheduledIn, 0u);
+        frames(6);
+        ASSERT_NE(firedIn, 0u);
+        EXPECT_EQ(firedIn - scheduledIn, c.firesAfter);
+    }
+}
+
 TEST_F(CoreTest, TimersOfAPushedSceneWaitAndResumeWithTheirRemainingTime) {
     Scene* a = startScene();
     int fired = 0;

@@ -117,11 +117,14 @@ void Driver::cancel() {
 }
 
 bool Driver::tap(const Vec2& p) {
+    const bool wasDown = _down;
     press(p);
+    const bool claimed = !wasDown && EventDispatcher::getInstance().wasLastTouchClaimed();
     frames(1);
     release(p);
     frames(1);
-    return true;
+    if (!claimed) _lastError = "tap at " + pointText(p) + (wasDown ? ": a touch was already down" : ": not claimed");
+    return claimed;
 }
 
 bool Driver::tap(Node* node) {

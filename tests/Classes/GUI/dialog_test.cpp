@@ -58,7 +58,7 @@ TEST_F(DialogTest, MessageDialogReportsTheTagOfThePressedButtonAfterItsClosingAn
         ASSERT_TRUE(driver.tap(Form::getChildWidgetByName(d, c.button))) << driver.lastError();
         const double tapped = Clock::now();
         // A second press while the dialog closes changes nothing.
-        driver.tap(Form::getChildWidgetByName(d, c.button));
+        EXPECT_TRUE(driver.tap(Form::getChildWidgetByName(d, c.button)));
         driver.advance(0.2);
         EXPECT_EQ(r.calls, 0);
         driver.advance(0.15);
@@ -204,7 +204,7 @@ TEST_F(DialogTest, DialogsKeepTouchesFromTheWindowsBelow) {
     driver.advance(0.6);
     open(AlertDialog::createDialog(1, true, nullptr));
     const Vec2 room = engine::testing::Driver::centreOf(find("Panel_Module_1"));
-    driver.tap(room);
+    EXPECT_TRUE(driver.tap(room));
     driver.advance(0.6);
     EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG), nullptr) << "the room took the tap";
 }

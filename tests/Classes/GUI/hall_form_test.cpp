@@ -41,6 +41,15 @@ protected:
         ASSERT_TRUE(boardClose) << "no task board was opened";
         boardClose(true);
     }
+    // The day cycle's change sounds played so far, in order.
+    std::vector<std::string> changeSounds() const {
+        std::vector<std::string> out;
+        if (auto* rec = AudioEngine::getInstance().recording())
+            for (const std::string& e : rec->effectsPlayed())
+                for (const char* s : {"day_to_night", "night_to_day"})
+                    if (e.find(s) != std::string::npos) out.push_back(s);
+        return out;
+    }
     double firstBoardAfter(double t0) const {
         auto it = postTimes.find("ENotify_ShowDailyTaskBoard");
         if (it == postTimes.end() || it->second.empty()) return -1;
@@ -101,6 +110,7 @@ TEST_F(HallDayCycleTest, AllDoneTurnsToNightAndOpensTheStudyRoom) {
     driver.advance(0.1);
     EXPECT_TRUE(hall()->isTransitionRunning());
     EXPECT_EQ(playing(), "ani_Day_To_Night");
+    EXPECT_EQ(changeSounds(), std::vector<std::string>{"day_to_night"});
     EXPECT_FALSE(menu()->isVisible()) << "the menu hides during the change";
     driver.advance(1.0);
     EXPECT_EQ(HallForm::_status, 2);
@@ -145,6 +155,7 @@ TEST_F(HallDayCycleTest, BackAtNightStartsANewDayAndOpensItsBoard) {
         countPosts("ENotify_ShowDailyTaskBoard");
         countPosts("ENotify_Refresh");
         KeyValueStore::getInstance().setStringForKey("SAVE_ID_DAILY_TASK", "");
+        if (auto* rec = AudioEngine::getInstance().recording()) rec->clearCalls();
         setDay(c.day);
         startGame();
         driver.advance(1.6);
@@ -159,6 +170,7 @@ TEST_F(HallDayCycleTest, BackAtNightStartsANewDayAndOpensItsBoard) {
         EXPECT_NE(playing(), "ani_Night_To_Day");
         driver.advance(0.1);
         EXPECT_EQ(playing(), "ani_Night_To_Day");
+        EXPECT_EQ(changeSounds(), (std::vector<std::string>{"day_to_night", "night_to_day"}));
         const int boardsBefore = posts("ENotify_ShowDailyTaskBoard");
         driver.advance(1.0);
         // The new day: counter + 1, board and finished flags cleared, refresh posted, day stand.
@@ -227,7 +239,7 @@ protected:
     void tapThroughStory() {
         driver.advance(0.2);
         for (int i = 0; i < 20 && story(); ++i) {
-            driver.tap("Panel_Dialog");
+            EXPECT_TRUE(driver.tap("Panel_Dialog"));
             driver.advance(0.55);
         }
     }
@@ -333,8 +345,8 @@ TEST_F(HallRoomsTest, TapsDuringADayChangeDoNothing) {
     driver.advance(0.55);
     ASSERT_TRUE(hall()->isTransitionRunning());
     AudioEngine::getInstance().recording()->clearCalls();
-    driver.tap("Panel_Module_1");
-    driver.tap("Panel_Module_2");
+    EXPECT_TRUE(driver.tap("Panel_Module_1"));
+    EXPECT_TRUE(driver.tap("Panel_Module_2"));
     EXPECT_EQ(AudioEngine::getInstance().recording()->countOf("playEffect"), 0u);
     EXPECT_TRUE(dialogs().empty());
 }

@@ -87,12 +87,12 @@ TEST_F(NavMenuTest, HallMenuUnfoldsFoldsAndIgnoresTapsWhileMoving) {
     Node* open = find("Btn_Open");
     EXPECT_EQ(find("Btn_Home")->getPosition(), open->getPosition() + Vec2(110, 0));
     // A touch that no button claims folds the menu.
-    driver.tap(Vec2(320, 300));
+    EXPECT_FALSE(driver.tap(Vec2(320, 300))) << "no button takes it";
     EXPECT_EQ(menu()->getMenuState(), 0);
     EXPECT_TRUE(visible("Btn_Open"));
     // A tap on the open button during the next second does nothing.
     driver.advance(0.3);
-    driver.tap("Btn_Open");
+    EXPECT_TRUE(driver.tap("Btn_Open"));
     EXPECT_EQ(menu()->getMenuState(), 0);
     driver.advance(1.0);
     EXPECT_FALSE(visible("Btn_Home"));
@@ -102,7 +102,7 @@ TEST_F(NavMenuTest, WithSoundOffUnfoldingShowsTheSoundOffButton) {
     SoundManage::getInstance()->setSoundOn(false);
     startGame();
     driver.advance(0.6);
-    driver.tap("Btn_Open");
+    EXPECT_TRUE(driver.tap("Btn_Open"));
     driver.advance(1.1);
     EXPECT_TRUE(visible("Btn_SoundOff"));
     EXPECT_FALSE(visible("Btn_SoundOn"));
@@ -129,7 +129,7 @@ TEST_F(NavMenuTest, CalendarOpensTheBoardOnlyByDay) {
     EXPECT_EQ(first->getParent(), nullptr);
     menu()->clearPopLayer();
     HallForm::_status = 2;
-    driver.tap("Img_Calendar");
+    EXPECT_TRUE(driver.tap("Img_Calendar"));
     NotificationCenter::getInstance().postNotification("ENotify_ShowDailyTaskBoard");
     EXPECT_EQ(boardsMade, 2);
     EXPECT_EQ(menu()->getPopLayer(), nullptr);
@@ -145,7 +145,7 @@ TEST_F(NavMenuTest, CoinBoardOpensTheEarnCoinsWindowOnlyInTheHall) {
     EXPECT_EQ(made(WINDOW_ID_REWARD), 1);
     gameScene()->showWinForm(WINDOW_ID_KITCHEN);
     driver.advance(3.1);
-    driver.tap("Img_Gold");
+    EXPECT_TRUE(driver.tap("Img_Gold"));
     driver.advance(0.6);
     EXPECT_EQ(made(WINDOW_ID_REWARD), 1);
 }
@@ -153,7 +153,7 @@ TEST_F(NavMenuTest, CoinBoardOpensTheEarnCoinsWindowOnlyInTheHall) {
 TEST_F(NavMenuTest, CaptureOpensThePhotoWindowForTheCurrentWindow) {
     startGame();
     driver.advance(0.6);
-    driver.tap("Btn_Open");
+    EXPECT_TRUE(driver.tap("Btn_Open"));
     driver.advance(1.1);
     ASSERT_TRUE(driver.tap("Btn_Capture"));
     driver.advance(0.55);
@@ -164,7 +164,7 @@ TEST_F(NavMenuTest, CaptureOpensThePhotoWindowForTheCurrentWindow) {
 TEST_F(NavMenuTest, HomeButtonGoesToTheTitleWithoutAQuestion) {
     startGame();
     driver.advance(0.6);
-    driver.tap("Btn_Open");
+    EXPECT_TRUE(driver.tap("Btn_Open"));
     driver.advance(1.1);
     ASSERT_TRUE(driver.tap("Btn_Home"));
     driver.advance(0.6);
@@ -198,7 +198,7 @@ TEST_F(NavMenuTest, OfferTakesTapsOnlyFromItsAnimationsEventAndThenLaunchesTheMi
     driver.advance(2.05);
     ASSERT_TRUE(block->isVisible());
     EXPECT_FALSE(block->isTouchEnabled());
-    driver.tap(block);
+    EXPECT_FALSE(driver.tap(block)) << "the offer takes no tap before its animation's event";
     driver.advance(0.25);
     EXPECT_EQ(calls("censusEventTimes"), 0u);
     driver.advance(0.5);

@@ -36,7 +36,7 @@ TEST_F(StartupTest, LoadingThenTitleThenGameThenHallAtExactTimes) {
     ASSERT_NE(start, nullptr);
     driver.advance(2.0);
     EXPECT_FALSE(start->isTouchEnabled());
-    driver.tap("Btn_StartGame");
+    EXPECT_FALSE(driver.tap("Btn_StartGame")) << "the start button takes no tap before its entrance is over";
     driver.advance(1.1);
     EXPECT_EQ(GameScene::running(), nullptr) << "an early tap started the game";
     EXPECT_TRUE(start->isTouchEnabled());
@@ -99,7 +99,7 @@ TEST_F(StartupTest, SecondTapOnStartDoesNotStartASecondGame) {
     auto* start = driver.find<ui::Widget>("Btn_StartGame");
     ASSERT_NE(start, nullptr);
     EXPECT_FALSE(start->isTouchEnabled());
-    driver.tap(engine::testing::Driver::centreOf(start));
+    EXPECT_FALSE(driver.tap(engine::testing::Driver::centreOf(start))) << "the start button is off after the first tap";
     driver.advance(1.1);
     ASSERT_NE(GameScene::running(), nullptr);
     EXPECT_EQ(Director::getInstance().sceneStackSize(), 1u);

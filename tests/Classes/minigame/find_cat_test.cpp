@@ -68,10 +68,9 @@ TEST_F(FindCat, TheFirstSwapOfAWaveMovesTheCatsBox) {
 TEST_F(FindCat, TapsOutsideThePickAreNotClaimedAndMissesChangeNothing) {
     start();
     driver.advance(3.0);
-    driver.tap(box(BOXSTATE_CAT));
-    EXPECT_FALSE(EventDispatcher::getInstance().wasLastTouchClaimed()) << "boxes still shown or swapping";
+    EXPECT_FALSE(driver.tap(box(BOXSTATE_CAT))) << "boxes still shown or swapping";
     ASSERT_TRUE(waitForPick());
-    driver.tap(Vec2(320, 900));
+    EXPECT_TRUE(driver.tap(Vec2(320, 900)));
     EXPECT_TRUE(EventDispatcher::getInstance().wasLastTouchClaimed());
     EXPECT_EQ(game->getGameStep(), 2);
     for (Box* b : boxes()) EXPECT_FALSE(b->getSelected());
@@ -129,7 +128,7 @@ TEST_F(FindCat, ATapOnABoxWhereItIsDrawnInTheShrunkContainerPicksIt) {
     const Rect drawn = b->getWorldBoundingBox();
     const Vec2 p(drawn.getMidX(), drawn.getMaxY() - 5);
     ASSERT_FALSE(b->collisionRect().containsPoint(p));
-    driver.tap(p);
+    EXPECT_TRUE(driver.tap(p));
     EXPECT_TRUE(b->getSelected());
 }
 

@@ -55,7 +55,7 @@ protected:
             for (Fish* f : fish()) {
                 const double a = aimAt(f, starsOnly);
                 if (a > 45 && a < 135 && std::fabs(a - game->getRope()->getRotation()) < 0.8) {
-                    driver.tap(Vec2(320, 300));
+                    EXPECT_TRUE(driver.tap(Vec2(320, 300)));
                     return game->getState() != MiniBaseLayer::STATE_OVER;
                 }
             }
@@ -72,8 +72,7 @@ TEST_F(Fishing, TheClockAndTheFishStartBeforeTheCountdownEnds) {
     EXPECT_EQ(driver.find<ui::TextAtlas>("Label_Target")->getString(), "35");
     EXPECT_EQ(audio().currentMusic(), "Minigames/Sound/fishbg.ogg");
     driver.advance(1.0);
-    driver.tap(Vec2(320, 300));
-    EXPECT_FALSE(EventDispatcher::getInstance().wasLastTouchClaimed()) << "no cast during the countdown";
+    EXPECT_FALSE(driver.tap(Vec2(320, 300))) << "no cast during the countdown";
     EXPECT_EQ(game->getGameStep(), 0);
     EXPECT_TRUE(fish().empty());
     driver.advance(1.0);
@@ -85,15 +84,14 @@ TEST_F(Fishing, TheClockAndTheFishStartBeforeTheCountdownEnds) {
 TEST_F(Fishing, ACastPausesTheSwingAndFurtherTapsWaitForTheHook) {
     start();
     ASSERT_TRUE(waitForStep(1));
-    driver.tap(Vec2(320, 300));
+    EXPECT_TRUE(driver.tap(Vec2(320, 300)));
     EXPECT_TRUE(EventDispatcher::getInstance().wasLastTouchClaimed());
     EXPECT_EQ(game->getGameStep(), 2);
     const float angle = game->getRope()->getRotation();
     driver.advance(0.5);
     EXPECT_FLOAT_EQ(game->getRope()->getRotation(), angle);
     EXPECT_GT(game->getRope()->getContentSize().width, 100) << "the rope follows the hook";
-    driver.tap(Vec2(320, 300));
-    EXPECT_FALSE(EventDispatcher::getInstance().wasLastTouchClaimed());
+    EXPECT_FALSE(driver.tap(Vec2(320, 300)));
 }
 
 TEST_F(Fishing, ASteepCastReelsInWhenTheTipLeavesTheScreen) {
@@ -101,7 +99,7 @@ TEST_F(Fishing, ASteepCastReelsInWhenTheTipLeavesTheScreen) {
     start();
     ASSERT_TRUE(waitForStep(1));
     while (game->getRope()->getRotation() < 130) driver.frames(1);
-    driver.tap(Vec2(320, 300));
+    EXPECT_TRUE(driver.tap(Vec2(320, 300)));
     while (!game->getHook()->getActionByTag(MiniFishingScene::REEL_TAG)) driver.frames(1);
     ASSERT_EQ(game->getHookedFish(), nullptr) << "pick a seed whose fish keep out of the way";
     EXPECT_LE(game->hookTip().x, 5);
@@ -173,7 +171,7 @@ TEST_F(Fishing, NothingCountsOnceTheGameIsOverNotEvenAFishReeledInAfterTheEnd) {
     EXPECT_EQ(game->getGameStep(), MiniBaseLayer::GAME_STEP_OVER) << "the reel end leaves the game over";
     EXPECT_EQ(game->getScore(), final);
     EXPECT_EQ(shown, std::to_string(final));
-    driver.tap(Vec2(320, 300));
+    EXPECT_TRUE(driver.tap(Vec2(320, 300)));
     EXPECT_EQ(game->getHook()->getActionByTag(MiniFishingScene::CAST_TAG), nullptr) << "no cast after the end";
     EXPECT_EQ(game->getSecondsLeft(), 0);
 }
@@ -211,7 +209,7 @@ TEST_F(Fishing, WavesOfTwoOrThreeEveryThirdAndNewFishKeepTheirDistance) {
 TEST_F(Fishing, PausingStopsFishRopeAndHookAndResumesTheOneThatMoved) {
     start();
     ASSERT_TRUE(waitForStep(1));
-    driver.tap(Vec2(320, 300));
+    EXPECT_TRUE(driver.tap(Vec2(320, 300)));
     driver.advance(0.3);
     ASSERT_FALSE(fish().empty());
     Fish* f = fish().front();
@@ -226,11 +224,11 @@ TEST_F(Fishing, PausingStopsFishRopeAndHookAndResumesTheOneThatMoved) {
     EXPECT_NE(game->getHook()->getPositionX(), hx);
     EXPECT_TRUE(game->getRope()->actionsPaused()) << "the rope waits for the hook";
     ASSERT_TRUE(waitForStep(1));
-    driver.tap("Button_Pause");
+    EXPECT_TRUE(driver.tap("Button_Pause"));
     driver.advance(1.0);
     ASSERT_TRUE(driver.tap("Button_Close"));
     ASSERT_TRUE(waitForStep(1));
-    driver.tap(Vec2(320, 300));
+    EXPECT_TRUE(driver.tap(Vec2(320, 300)));
     driver.advance(0.3);
     EXPECT_GT(game->getHook()->getPositionX(), 100) << "a cast after a pause at rest still moves the hook";
 }
@@ -346,7 +344,7 @@ protected:
 TEST_F(FishingStocked, ACastStraightDownGoesTheFullLengthAndComesBackAfterSixSeconds) {
     startProbe();
     while (std::fabs(game->getRope()->getRotation() - 90) > 0.7f) driver.frames(1);
-    driver.tap(Vec2(320, 300));
+    EXPECT_TRUE(driver.tap(Vec2(320, 300)));
     ASSERT_EQ(game->getGameStep(), 2);
     float longest = 0;
     bool reeled = false;
@@ -368,7 +366,7 @@ TEST_F(FishingStocked, ACastStraightDownGoesTheFullLengthAndComesBackAfterSixSec
 
 TEST_F(FishingStocked, TheHookHoldsOneFishAndOthersItTouchesSwimOn) {
     startProbe();
-    driver.tap(Vec2(320, 300));
+    EXPECT_TRUE(driver.tap(Vec2(320, 300)));
     driver.advance(0.5);
     Fish* first = probe->addFish(1, game->hookTip());
     driver.frames(1);
@@ -392,7 +390,7 @@ TEST_F(FishingStocked, TheReelFactorSlowsTheReelInAndTheKindPaysItsStars) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
         startProbe();
         audio().clearCalls();
-        driver.tap(Vec2(320, 300));
+        EXPECT_TRUE(driver.tap(Vec2(320, 300)));
         driver.advance(1.0);
         probe->addFish(c.kind, game->hookTip());
         driver.frames(1);

@@ -36,7 +36,7 @@ protected:
             for (int k = 0; k < 4; ++k) {
                 if (overlaps(m->collisionRect(), game->getStrikeZone(k)) &&
                     m->getPositionX() >= game->getLaneEdge(k) && m->getPositionX() < game->getLaneEdge(k + 1)) {
-                    driver.tap(Vec2(game->getLaneCentre(k), 300));
+                    EXPECT_TRUE(driver.tap(Vec2(game->getLaneCentre(k), 300)));
                     return game->getState() != MiniBaseLayer::STATE_OVER;
                 }
             }
@@ -80,7 +80,7 @@ TEST_F(HitMouse, TapsPickTheLaneByTheBoardsEdges) {
         const bool inside = c.first >= e0 && c.first <= e4;
         if (inside) expectedLane = c.second;
         game->getHammer()->getAnimation()->playWithIndex(1);
-        driver.tap(Vec2(c.first, 300));
+        EXPECT_TRUE(driver.tap(Vec2(c.first, 300)));
         EXPECT_EQ(game->getHammerLane(), expectedLane);
         EXPECT_EQ(game->getHammer()->getAnimation()->getCurrentMovementIndex(), inside ? 0 : 1)
             << "a tap off the board brings no strike";
@@ -164,11 +164,11 @@ TEST_F(HitMouse, AStrikeInTheZonePaysStarsAndMissesSoundPerRunningMouse) {
     int lane = 0;
     while (m->getPositionX() >= game->getLaneEdge(lane + 1)) ++lane;
     const int other = (lane + 2) % 4;
-    driver.tap(Vec2(game->getLaneCentre(other), 100));
+    EXPECT_TRUE(driver.tap(Vec2(game->getLaneCentre(other), 100)));
     EXPECT_EQ(effectCount("Minigames/Sound/hit" + std::to_string(other + 1) + ".ogg"), 1u);
     while (!overlaps(m->collisionRect(), game->getStrikeZone(lane))) driver.frames(1);
     RefPtr<Mouse> keep(m);
-    driver.tap(Vec2(game->getLaneCentre(lane), 100));
+    EXPECT_TRUE(driver.tap(Vec2(game->getLaneCentre(lane), 100)));
     EXPECT_EQ(m->getState(), MOUSESTATE_HIT);
     EXPECT_EQ(effectCount("Minigames/Sound/hitmouse.ogg"), 1u);
     EXPECT_EQ(effectCount("Minigames/Sound/coin2.ogg"), 1u);
@@ -320,7 +320,29 @@ public:
         addToPauseList(m);
         return m;
     }
+    void stopClock() { unschedule("tick"); }
 };
+
+// Runs a probe game in a scene of its own and plays it past its countdown.
+HitMouseProbe* startProbe(engine::testing::Driver& driver) {
+    auto* probe = HitMouseProbe::create();
+    if (!probe) return nullptr;
+    Scene* s = Scene::create();
+    s->addChild(probe);
+    Director::getInstance().pushScene(s);
+    driver.frames(1);
+    driver.advance(2.45);
+    return probe;
+}
+
+// A seed whose next draws give a wave's kind roll (after the mouse count of a wave that draws one).
+uint32_t seedForRoll(int roll, bool countDrawnFirst) {
+    for (uint32_t seed = 1;; ++seed) {
+        seedRandom(seed);
+        if (countDrawnFirst) randomInt();
+        if (randomInt() % 100 == roll) return seed;
+    }
+}
 
 TEST_F(HitMouse, OneStrikeHitsEveryMouseInItsZoneAndMissesOncePerOtherRunningMouse) {
     struct Case {
@@ -345,7 +367,7 @@ TEST_F(HitMouse, OneStrikeHitsEveryMouseInItsZoneAndMissesOncePerOtherRunningMou
         hit->setState(MOUSESTATE_HIT);  // not running: neither struck nor sounded
         probe->addMouse(MOUSE_SLOW, 2, 100);
         audio().clearCalls();
-        driver.tap(Vec2(game->getLaneCentre(1), 300));
+        EXPECT_TRUE(driver.tap(Vec2(game->getLaneCentre(1), 300)));
         EXPECT_EQ(a->getState(), MOUSESTATE_HIT);
         EXPECT_EQ(b->getState(), MOUSESTATE_HIT);
         EXPECT_EQ(effectCount("Minigames/Sound/hitmouse.ogg"), 2u);
@@ -383,6 +405,48 @@ TEST_F(HitMouse, AnEscapeCostingMoreThanIsLeftStopsTheClockAtZeroAndTheNextTickE
     driver.advance(1.0);
     EXPECT_EQ(game->getState(), MiniBaseLayer::STATE_OVER);
     EXPECT_EQ(game->getSecondsLeft(), 0);
+}
+
+TEST_F(HitMouse, AnEscapedMouseCostsTwoFiveOrTenSecondsByItsKind) {
+    const std::pair<int, int> cases[] = {{MOUSE_SLOW, 2}, {MOUSE_ZIGZAG, 5}, {MOUSE_FAST, 10}};
+    for (auto [kind, seconds] : cases) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        HitMouseProbe* probe = startProbe(driver);
+        ASSERT_NE(probe, nullptr);
+        game = probe;
+        probe->emptyBoard();
+        probe->stopClock();
+        const int before = game->getSecondsLeft();
+        RefPtr<Mouse> mouse(probe->addMouse(kind, 1, 700));
+        game->onMouseFinishAction(mouse.get());
+        driver.advance(1.12);  // the badge lands 1.1 s after the escape
+        EXPECT_EQ(game->getSecondsLeft(), before - seconds);
+        Director::getInstance().popScene();
+        driver.frames(2);
+    }
+}
+
+TEST_F(HitMouse, FromTheFourthWaveOnAMousesKindFollowsItsRoll) {
+    // Before wave 4 every mouse is slow; from it on a roll below 50 is slow, to 79 zig-zag, from 80 fast.
+    struct Case {
+        int wave, roll, kind;
+    };
+    const Case cases[] = {{3, 99, MOUSE_SLOW},  {4, 99, MOUSE_FAST},   {5, 0, MOUSE_SLOW},  {6, 49, MOUSE_SLOW},
+                          {7, 50, MOUSE_ZIGZAG}, {9, 79, MOUSE_ZIGZAG}, {10, 80, MOUSE_FAST}, {11, 99, MOUSE_FAST}};
+    HitMouseProbe* probe = startProbe(driver);
+    ASSERT_NE(probe, nullptr);
+    game = probe;
+    probe->emptyBoard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("wave " + std::to_string(c.wave) + ", roll " + std::to_string(c.roll));
+        while (game->getWaveCounter() < c.wave) probe->createMouseWave(0);
+        probe->emptyBoard();
+        ASSERT_EQ(game->getWaveCounter(), c.wave);
+        seedRandom(seedForRoll(c.roll, c.wave % 4 == 0));
+        probe->createMouseWave(0);
+        ASSERT_FALSE(mice().empty());
+        EXPECT_EQ(mice().front()->getMouse(), c.kind);
+    }
 }
 
 }  // namespace

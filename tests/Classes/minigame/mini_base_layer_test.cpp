@@ -222,7 +222,7 @@ TEST_F(MiniPanels, GameOverPanelBlocksTouchesToTheGameBelow) {
     game->addChild(under);
     game->showGameOverPanel();
     driver.advance(1.3);
-    driver.tap(Vec2(30, 30));
+    EXPECT_TRUE(driver.tap(Vec2(30, 30)));
     EXPECT_FALSE(reached);
 }
 

@@ -112,6 +112,17 @@ TEST_F(DriverTest, TapOnANodeThatIsNotOnScreenFailsAndSaysWhy) {
     EXPECT_NE(d.logText().find("claimed by Img_Food_1"), std::string::npos) << d.logText();
 }
 
+TEST_F(DriverTest, ATapThatNoListenerTakesFails) {
+    // The node's centre, then a point, then the node under an untouchable cover.
+    EXPECT_TRUE(d.tap(Vec2(250, 250)));
+    EXPECT_FALSE(d.tap(Vec2(600, 800)));
+    EXPECT_NE(d.lastError().find("not claimed"), std::string::npos) << d.lastError();
+    food->setTouchEnabled(false);
+    EXPECT_FALSE(d.tap(food));
+    EXPECT_FALSE(d.tap("Panel_Item/Img_Food_1"));
+    EXPECT_EQ(events, (std::vector<std::string>{"began", "ended"}));
+}
+
 TEST_F(DriverTest, DragMovesOneStepPerFrameOnTheVirtualClock) {
     const double start = Director::getInstance().getTotalTime();
     ASSERT_TRUE(d.drag("Panel_Item/Img_Food_1", Vec2(450, 250), 4));

@@ -26,10 +26,11 @@ public:
     // A tap: press, one frame, release at the same point, one frame. A name path or node must be on
     // screen: in the running scene, visible with all its ancestors, not scaled to 0, with its centre
     // inside the design area; otherwise nothing is touched, false is returned and the log and
-    // lastError() say why. A point tap is always delivered and returns true.
-    bool tap(const std::string& namePath);
-    bool tap(Node* node);
-    bool tap(const Vec2& worldPoint);
+    // lastError() say why. A point tap is always delivered. The result is true only when a touch
+    // listener took the press, so a caller that checks it sees every tap that missed.
+    [[nodiscard]] bool tap(const std::string& namePath);
+    [[nodiscard]] bool tap(Node* node);
+    [[nodiscard]] bool tap(const Vec2& worldPoint);
 
     // Single steps (no frame runs).
     void press(const Vec2& worldPoint);

@@ -108,7 +108,7 @@ TEST_F(GestureItemTest, TapItemFliesWaitsTakesTapsAndFinishesAtZero) {
     const Vec2 bottle = centreOf(item);
 
     // A tap while "aniTrigger" plays is lost.
-    driver.tap(bottle);
+    EXPECT_TRUE(driver.tap(bottle));
     driver.advance(kTrigger);
     EXPECT_FALSE(item->_actionTimeline->isPlaying());
     EXPECT_EQ(washer->getTag(), 3);
@@ -122,13 +122,13 @@ TEST_F(GestureItemTest, TapItemFliesWaitsTakesTapsAndFinishesAtZero) {
 
     for (int hit = 1; hit <= 3; ++hit) {
         SCOPED_TRACE(hit);
-        driver.tap(bottle);
+        EXPECT_TRUE(driver.tap(bottle));
         driver.advance(0.2);
         EXPECT_TRUE(item->_isHitPlaying) << "the tap is taken 0.2 s after it";
         EXPECT_FALSE(item->_gestureTips->isVisible());
         // Taps during the hit are lost, not queued.
-        driver.tap(bottle);
-        driver.tap(bottle);
+        EXPECT_TRUE(driver.tap(bottle));
+        EXPECT_TRUE(driver.tap(bottle));
         driver.advance(kHit + kTriggerStand + 0.1);
         EXPECT_EQ(washer->getTag(), 3 - hit);
         EXPECT_FALSE(item->_isHitPlaying);
@@ -144,7 +144,7 @@ TEST_F(GestureItemTest, TapItemFliesWaitsTakesTapsAndFinishesAtZero) {
     driver.advance(1.0);
     EXPECT_FALSE(image->isVisible());
     EXPECT_EQ(image->getPosition(), Vec2(-960, -960));
-    driver.tap(Vec2(320, 480));
+    EXPECT_FALSE(driver.tap(Vec2(320, 480))) << "the item is done: nothing takes the touch";
     driver.advance(1.0);
     EXPECT_EQ(washer->getTag(), 0);
 }
@@ -160,7 +160,7 @@ TEST_F(GestureItemTest, OneGestureInOrderForTheRoom) {
     auto* rec = engine::AudioEngine::getInstance().recording();
     rec->clearCalls();
 
-    driver.tap(centreOf(item));
+    EXPECT_TRUE(driver.tap(centreOf(item)));
     driver.advance(2.0);
     EXPECT_EQ((Strings{"hitBegan", "hit", "hitEnd", "finish"}), events);
     EXPECT_EQ((Strings{"sounds/item/detergent_pour.ogg", "sounds/item/item_drop.ogg"}), effectsPlayed());
@@ -173,7 +173,7 @@ TEST_F(GestureItemTest, DetergentHitPoursBehindTheBottleAndTheEffectGoes) {
     item->setTargetWidget(widget("Img_Washer"));
     flyOnto(item, Vec2(440, 140), Vec2(330, 470));
     driver.advance(kTrigger);
-    driver.tap(centreOf(item));
+    EXPECT_TRUE(driver.tap(centreOf(item)));
     // The counter drops at "OnHit", 19 frames into "aniHit", not before.
     driver.advance(0.2 + 15 / 60.0);
     EXPECT_EQ(widget("Img_Washer")->getTag(), 3);
@@ -202,9 +202,9 @@ TEST_F(GestureItemTest, StrokeItemTakesAnyStrokeAndIgnoresTaps) {
     driver.advance(kTrigger);
     const Vec2 can = centreOf(item);
 
-    driver.tap(can);
-    driver.tap(can);  // a double tap
-    driver.tap(Vec2(can.x + 5, can.y));
+    EXPECT_TRUE(driver.tap(can));
+    EXPECT_TRUE(driver.tap(can));  // a double tap
+    EXPECT_TRUE(driver.tap(Vec2(can.x + 5, can.y)));
     driver.advance(1.0);
     EXPECT_EQ(flower->getTag(), 4);
 
@@ -245,12 +245,12 @@ TEST_F(GestureItemTest, ShortTouchesAwayFromTheItemAreNoHits) {
     item->setTargetWidget(washer);
     flyOnto(item, Vec2(440, 140), Vec2(330, 470));
     driver.advance(kTrigger);
-    driver.tap(centreOf(item));
-    driver.tap(centreOf(item));
+    EXPECT_TRUE(driver.tap(centreOf(item)));
+    EXPECT_TRUE(driver.tap(centreOf(item)));
     driver.advance(kHit + kTriggerStand + 0.1);
     ASSERT_EQ(washer->getTag(), 2);
     for (Vec2 p : {Vec2(50, 900), Vec2(600, 50), Vec2(100, 300)}) {
-        driver.tap(p);
+        EXPECT_TRUE(driver.tap(p));
         driver.advance(kHit + kTriggerStand + 0.1);
     }
     EXPECT_EQ(washer->getTag(), 2);
@@ -299,11 +299,11 @@ TEST_F(GestureItemTest, RoomMayRemoveTheToolFromItsCallbacks) {
     };
     flyOnto(item, Vec2(440, 140), Vec2(330, 470));
     driver.advance(kTrigger);
-    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(driver.tap(Vec2(320, 480)));
     driver.advance(2.0);
     EXPECT_EQ(driver.find("Img_Detergent"), nullptr);
     EXPECT_EQ(events.back(), "finish");
-    driver.tap(Vec2(320, 480));
+    EXPECT_FALSE(driver.tap(Vec2(320, 480))) << "the item is gone";
     driver.stroke(circle(Vec2(300, 300), 90), 0.4);
     driver.advance(1.0);
     EXPECT_EQ(washer->getTag(), 0);
@@ -316,7 +316,7 @@ TEST_F(GestureItemTest, StoppedRenderActionsLeaveTheItemSafe) {
     item->getRender()->stopAllActions();
     driver.advance(0.1);
     flyOnto(item, Vec2(440, 140), Vec2(330, 470));
-    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(driver.tap(Vec2(320, 480)));
     driver.advance(1.0);
     EXPECT_EQ(widget("Img_Washer")->getTag(), 3) << "a timeline that no longer runs gives no hits";
 }
@@ -361,7 +361,7 @@ TEST_F(GestureItemTest, HitEventsCountDownWhateverTheirNumber) {
         item->setTargetWidget(washer);
         flyOnto(item, home, Vec2(330, 470));
         driver.advance(kTrigger);
-        driver.tap(Vec2(320, 480));
+        EXPECT_TRUE(driver.tap(Vec2(320, 480)));
         driver.advance(kHit + kTriggerStand + 0.3);
         EXPECT_EQ(washer->getTag(), c.tagAfterOneHit);
         EXPECT_EQ(std::count(events.begin(), events.end(), "finish"), c.finished ? 1 : 0);
@@ -485,7 +485,7 @@ TEST_F(GestureItemTest, MissingAnimationOrHintRecords) {
         item->setTargetWidget(washer);
         flyOnto(item, Vec2(440, 140), Vec2(330, 470));
         driver.advance(kTrigger);
-        driver.tap(Vec2(320, 480));
+        EXPECT_EQ(driver.tap(Vec2(320, 480)), c.render) << "only a drawn item takes the tap";
         driver.advance(2.0);
         EXPECT_EQ(washer->getTag(), c.render ? 0 : 1);
         EXPECT_EQ(std::count(events.begin(), events.end(), "finish"), c.render ? 1 : 0);
@@ -506,7 +506,7 @@ TEST_F(GestureItemTest, ItemMayStayOnItsTargetAfterItsLastHit) {
     auto* rec = engine::AudioEngine::getInstance().recording();
     rec->clearCalls();
     events.clear();
-    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(driver.tap(Vec2(320, 480)));
     driver.advance(2.0);
     EXPECT_EQ((Strings{"hitBegan", "hit", "hitEnd", "finish"}), events);
     EXPECT_EQ((Strings{"sounds/item/detergent_pour.ogg"}), effectsPlayed()) << "no release sound";
@@ -533,10 +533,10 @@ TEST_F(GestureItemTest, TapPendingAtTheLastHitIsNoHitAfterTheJob) {
         item->setTargetWidget(washer);
         flyOnto(item, Vec2(440, 140), Vec2(330, 470));
         driver.advance(kTrigger);
-        driver.tap(Vec2(320, 480));  // press, a frame, release, a frame
+        EXPECT_TRUE(driver.tap(Vec2(320, 480)));  // press, a frame, release, a frame
         driver.advance(0.2 + kHit - (framesBeforeEnd + 3) / 60.0);
         ASSERT_TRUE(item->_isHitPlaying);
-        driver.tap(Vec2(320, 480));
+        EXPECT_TRUE(driver.tap(Vec2(320, 480)));
         driver.advance(2.0);
         EXPECT_EQ(std::count(events.begin(), events.end(), "hit"), 1);
         EXPECT_EQ(std::count(events.begin(), events.end(), "finish"), 1);
@@ -569,7 +569,7 @@ TEST_F(GestureItemTest, GestureIdDecidesWhichReportsCount) {
         flyOnto(item, Vec2(560, 120), Vec2(530, 450));
         driver.advance(kTrigger);
 
-        driver.tap(centreOf(item));
+        EXPECT_TRUE(driver.tap(centreOf(item)));
         driver.advance(0.2 + kHit + kTriggerStand + 0.1);
         EXPECT_EQ(4 - flower->getTag(), c.tapHits);
         const int before = flower->getTag();

@@ -90,7 +90,7 @@ TEST_F(ItemRoomPlayTest, EveryToolDoesItsJobAndLeavesTheRoom) {
     driver.drag(Vec2(440, 140), Vec2(330, 470), 4);
     driver.advance(0.5);
     for (int i = 0; i < 3; ++i) {
-        driver.tap(Vec2(320, 480));
+        EXPECT_TRUE(driver.tap(Vec2(320, 480)));
         driver.advance(1.5);
     }
     driver.drag(Vec2(560, 120), Vec2(530, 450), 4);

@@ -107,7 +107,7 @@ TEST_F(TaskBoardTest, OkWaitsEightTenthsThenShrinksToTheStartAndReports) {
         ui::Widget* ok = widget("Btn_Ok");
         driver.advance(0.75);
         EXPECT_FALSE(ok->isVisible());
-        driver.tap(engine::testing::Driver::centreOf(ok));
+        EXPECT_TRUE(driver.tap(engine::testing::Driver::centreOf(ok)));
         EXPECT_EQ(played(11), 0) << "the OK button is hidden and untouchable for 0.8 s";
         EXPECT_TRUE(results.empty());
         driver.advance(0.1);
@@ -115,7 +115,7 @@ TEST_F(TaskBoardTest, OkWaitsEightTenthsThenShrinksToTheStartAndReports) {
         EXPECT_EQ(played(11), 1);
         EXPECT_EQ(played(21), 1);
         EXPECT_TRUE(results.empty()) << "the result comes after the shrink";
-        driver.tap(ok);
+        EXPECT_TRUE(driver.tap(ok));
         driver.advance(0.25);
         ASSERT_EQ(results.size(), 1u) << "one close, one report";
         EXPECT_EQ(results[0], c.allDone);

@@ -133,7 +133,7 @@ TEST_F(EarnCoinsTest, TwoVideoTapsWithinHalfASecondStartOneRequest) {
     host->setAnswer("canPlayVideo", true);
     ASSERT_TRUE(tapButton("Btn_Video"));
     driver.advance(0.1);
-    driver.tap(centre(button("Btn_Video")));
+    EXPECT_TRUE(driver.tap(centre(button("Btn_Video"))));
     driver.advance(0.6);
     EXPECT_EQ(calls("playRewardVideo"), 1u);
 }
@@ -235,8 +235,8 @@ TEST_F(EarnCoinsTest, OnceClosingTheWindowTakesNoFurtherPressOrBackKey) {
         // While it shrinks: two back keys, the video and the mini-game buttons.
         driver.back();
         driver.back();
-        driver.tap(video);
-        driver.tap(game);
+        EXPECT_TRUE(driver.tap(video));
+        EXPECT_TRUE(driver.tap(game));
         driver.advance(0.6);
         EXPECT_EQ(countSound(34), 1) << "one closing sound and animation";
         EXPECT_EQ(calls("playRewardVideo"), 0u) << "no video the window could no longer pay";
@@ -264,7 +264,7 @@ TEST_F(EarnCoinsTest, AVideoAskedBeforeTheWindowClosedPaysOnceWhenWatchedLater) 
         if (back)
             driver.back();
         else
-            driver.tap(close);
+            EXPECT_TRUE(driver.tap(close));
         driver.advance(0.6);
         ASSERT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_REWARD), nullptr) << "the window has gone";
         EXPECT_EQ(coins(), 5);

@@ -39,7 +39,7 @@ TEST_F(GotItemTest, ATapDuringTheBurstsCallsBackOnceAndRemovesThePopup) {
     driver.frames(2);
     EXPECT_EQ(find("Img_Picture"), nullptr);
     EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_BUY_SUCCESS), nullptr);
-    driver.tap(Vec2(50, 50));
+    EXPECT_FALSE(driver.tap(Vec2(50, 50))) << "the pop-up is gone";
     EXPECT_EQ(taps, 1);
 }
 
@@ -60,7 +60,7 @@ TEST_F(GotItemTest, ANumberRisesFromUnderThePictureAndGoesWhileThePopupStays) {
     EXPECT_TRUE(p->isRunning());
     // An empty callback: the tap only removes it.
     RefPtr<BuySuccessForm> keep(p);
-    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(driver.tap(Vec2(320, 480)));
     driver.frames(1);
     EXPECT_FALSE(p->getParent());
 }
@@ -89,6 +89,6 @@ TEST_F(GotItemTest, TheWindowFrameworkGetsThePopupThroughItsMaker) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getNumber(), 30);
     scene->addChild(p, 10);
-    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(driver.tap(Vec2(320, 480)));
     EXPECT_EQ(taps, 1);
 }

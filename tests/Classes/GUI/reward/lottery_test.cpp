@@ -71,14 +71,14 @@ TEST_F(LotteryTest, WholeRoadWithAToyPartOnTheRealClock) {
 
     // A tap before the tap surface turns on does nothing.
     driver.advance(0.85);
-    driver.tap(Vec2(320, 480));
+    EXPECT_FALSE(driver.tap(Vec2(320, 480))) << "the tap surface is not on yet";
     EXPECT_EQ(played(23), 0);
     EXPECT_FALSE(clickPanel()->isTouchEnabled());
     ASSERT_TRUE(advanceUntil([&] { return clickPanel()->isTouchEnabled(); }, 0.3));
     EXPECT_NEAR(Clock::now() - talkEnd, 1.0, 0.02);
 
     const double tap = Clock::now();
-    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(driver.tap(Vec2(320, 480)));
     EXPECT_EQ(played(23), 1);
     ASSERT_TRUE(advanceUntil([&] { return played(500) == 1; }, 1.5));
     EXPECT_NEAR(playTimes(500)[0] - tap, 1.0, 0.03) << "the girl waits 0.5 s and runs 0.5 s";
@@ -101,12 +101,12 @@ TEST_F(LotteryTest, WholeRoadWithAToyPartOnTheRealClock) {
 
     // Touchable 3.0 s after "OnHit"; every tap then calls back.
     driver.advance(2.9);
-    driver.tap(Vec2(320, 480));
+    EXPECT_FALSE(driver.tap(Vec2(320, 480))) << "nothing takes a tap before 3.0 s after \"OnHit\"";
     EXPECT_TRUE(callbacks.empty());
     ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 0.3));
     EXPECT_NEAR(Clock::now() - hit, 3.0, 0.02);
-    driver.tap(Vec2(320, 480));
-    driver.tap(Vec2(100, 100));
+    EXPECT_TRUE(driver.tap(Vec2(320, 480)));
+    EXPECT_TRUE(driver.tap(Vec2(100, 100)));
     ASSERT_EQ(callbacks.size(), 2u);
     EXPECT_EQ(callbacks[0], l);
     EXPECT_TRUE(l->getParent()) << "the lottery never removes itself";
@@ -145,7 +145,7 @@ TEST_F(LotteryTest, TheFirstMissingPartIsWonAndBlinks) {
         const double touchable = c.won >= 0 ? 3.0 : 1.0;
         ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 3.5));
         EXPECT_NEAR(Clock::now() - hit, touchable, 0.02);
-        driver.tap(Vec2(320, 480));
+        EXPECT_TRUE(driver.tap(Vec2(320, 480)));
         EXPECT_EQ(callbacks.size(), 1u);
         l->removeFromParent();
         driver.frames(1);
@@ -279,7 +279,7 @@ TEST_F(LotteryTest, WithoutATapSurfaceOrTheBoxThePrizesArePaidAndTheLotteryRepor
         gone->removeFromParent();
         if (c.girlWaitsForATap) {
             ASSERT_TRUE(advanceUntil([&] { return clickPanel()->isTouchEnabled(); }, 6.0));
-            driver.tap(Vec2(320, 480));
+            EXPECT_TRUE(driver.tap(Vec2(320, 480)));
         }
         ASSERT_TRUE(advanceUntil([&] { return l->getPrize() != -1; }, 8.0));
         EXPECT_GE(l->getPrize(), 35);
@@ -290,7 +290,7 @@ TEST_F(LotteryTest, WithoutATapSurfaceOrTheBoxThePrizesArePaidAndTheLotteryRepor
             driver.advance(2.9);
             EXPECT_TRUE(callbacks.empty());
             ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 0.3));
-            driver.tap(Vec2(320, 480));
+            EXPECT_TRUE(driver.tap(Vec2(320, 480)));
         } else {
             driver.advance(2.9);
             EXPECT_TRUE(callbacks.empty()) << "not before the prizes have flown";
@@ -329,7 +329,7 @@ TEST_F(LotteryTest, BackKeyIsTakenAndDoesNothingAndAnEmptyCallbackIsSkipped) {
     EXPECT_EQ(posts("ENotify_Finish_GoBackMenu"), 0);
     playToPrizes(l);
     ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 3.5));
-    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(driver.tap(Vec2(320, 480)));
     EXPECT_TRUE(l->isRunning());
 }
 
@@ -360,7 +360,7 @@ TEST_F(LotteryTest, ARoomsEndLeadsToTheCelebrationAndTheLotteryGoesWithTheRoom) 
     EXPECT_EQ(saved(static_cast<SAVE_ID>(6)), 1);
     playToPrizes(l);
     ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 3.5));
-    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(driver.tap(Vec2(320, 480)));
     EXPECT_EQ(taps, 1);
     driver.advance(0.45);
     EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_KITCHEN);

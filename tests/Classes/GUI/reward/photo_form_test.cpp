@@ -373,7 +373,7 @@ TEST_F(PhotoTest, OnceClosingTheWindowTakesNoFurtherPressOrBackKey) {
     driver.back();
     driver.back();
     const Vec2 photos = centre(Form::getChildWidgetByName(photo, "Btn_Photos"));
-    driver.tap(photos);
+    EXPECT_TRUE(driver.tap(photos));
     EXPECT_EQ(countSound(34), 1) << "one closing sound";
     EXPECT_EQ(countSound(11), 1) << "the close button's click only";
     EXPECT_EQ(calls("getCaptureImgPath"), 0u);

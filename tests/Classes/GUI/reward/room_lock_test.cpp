@@ -74,7 +74,7 @@ TEST_F(LockTest, CoinUnlockAtTheExactPriceAndThePopupTapRemovesTheLock) {
     EXPECT_EQ(unlockWindow(), nullptr) << "the window closed with its animation";
     EXPECT_NE(lock(), nullptr) << "the lock stays until the pop-up is tapped";
     EXPECT_EQ(posts("ENotify_UnlockItem"), 0);
-    driver.tap(Vec2(320, 200));
+    EXPECT_TRUE(driver.tap(Vec2(320, 200)));
     ASSERT_EQ(posts("ENotify_UnlockItem"), 1);
     EXPECT_EQ(postValues["ENotify_UnlockItem"][0], WINDOW_ID_KITCHEN);
     EXPECT_EQ(lock(), nullptr);

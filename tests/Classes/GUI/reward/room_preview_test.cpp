@@ -110,7 +110,7 @@ TEST_F(RoomPreviewTest, TheCloseButtonCannotBeHitForThreeSecondsAndClosesOnce) {
     EXPECT_NE(widget("Img_Dot_1"), nullptr);
     // A second tap where the button was does nothing.
     SkeletonAnimation* girl = preview->getGirl();
-    driver.tap(at);
+    EXPECT_TRUE(driver.tap(at));
     EXPECT_EQ(preview->getGirl(), girl);
 }
 

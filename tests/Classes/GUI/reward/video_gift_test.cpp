@@ -109,7 +109,7 @@ TEST_F(VideoOfferTest, OnePressActsAndAVideoThatPlaysAlwaysBringsTheGift) {
         const Vec2 second = centre(Form::getChildWidgetByName(offer, c.second));
         ASSERT_TRUE(tapButton(c.first));
         driver.advance(c.gap);
-        driver.tap(second);
+        EXPECT_TRUE(driver.tap(second));
         driver.advance(1.0);
         EXPECT_EQ(calls("playRewardVideo"), c.video ? 1u : 0u);
         EXPECT_EQ(reports, std::vector<bool>{c.video}) << "one report, true exactly when a video was asked";

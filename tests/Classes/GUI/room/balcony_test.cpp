@@ -218,7 +218,7 @@ TEST_F(BalconyTest, ACancelledPotKeepsItsNumberAndOpensAgain) {
     EXPECT_EQ(window->getStepIndex(), 0);
     EXPECT_EQ(window->getFlowerID(), 2);
     // While it is open it covers the balcony: another pot cannot be reached.
-    driver.tap(worldOf(pot(5)));
+    EXPECT_TRUE(driver.tap(worldOf(pot(5))));
     EXPECT_EQ(flowerWindows(), 1);
     growFlower(window);
     EXPECT_EQ(pot(2)->getTag(), 0);

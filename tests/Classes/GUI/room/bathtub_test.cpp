@@ -29,7 +29,7 @@ TEST_F(ToiletSubRoomTest, BathtubFromTheRunningShowerToDone) {
     // Step 1: the switch; the toys are ready at once.
     driver.advance(0.5);
     EXPECT_EQ(guide()->getClickHand()->getPosition(), worldOf(game("Img_Huasa_Switch_Open")));
-    driver.tap(worldOf(game("Img_Huasa_Switch_Open")));
+    EXPECT_TRUE(driver.tap(worldOf(game("Img_Huasa_Switch_Open"))));
     EXPECT_TRUE(stoppedAfterPlay("shower_water"));
     EXPECT_EQ(countEffect("water_off"), 1u);
     EXPECT_TRUE(game("Img_Huasa_Switch_Close")->isVisible());
@@ -57,7 +57,7 @@ TEST_F(ToiletSubRoomTest, BathtubFromTheRunningShowerToDone) {
     ASSERT_NE(water, nullptr);
     driver.advance(0.5);
     EXPECT_EQ(guide()->getClickHand()->getPosition(), worldOf(game("Img_Water")));
-    driver.tap(worldOf(game("Img_Water")));
+    EXPECT_TRUE(driver.tap(worldOf(game("Img_Water"))));
     EXPECT_EQ(countEffect("drain"), 1u);
     driver.advance(0.55);
     EXPECT_EQ(water->getRender()->getOpacity(), 0);

@@ -48,10 +48,10 @@ protected:
     // Steps 1 to 4 played out, up to the start of step 5.
     void toTheBags() {
         endPreview();
-        driver.tap(worldOf(item("Img_Book_1")));
+        EXPECT_TRUE(driver.tap(worldOf(item("Img_Book_1"))));
         place(item("Img_Book_2"), game("Img_Book_2"), 0.6);
         place(item("Img_Book_3"), game("Img_Book_3"), 0.6);
-        driver.tap(worldOf(game("Img_Wardrobe")));
+        EXPECT_TRUE(driver.tap(worldOf(game("Img_Wardrobe"))));
         place(item("Img_Clean_Cloth_1"), game("Img_Clean_Cloth_1"), 0.6);
         place(item("Img_Clean_Cloth_2"), game("Img_Clean_Cloth_2"), 1.6);
         ASSERT_EQ(bedroom->getStepIndex(), 4);

@@ -39,12 +39,12 @@ protected:
         driver.advance(game_room_tests::kToolEnter + 0.05);
         dragTo(rest(), soil());
         driver.advance(game_room_tests::kTriggerTime + 0.05);
-        driver.tap(soil());
+        EXPECT_TRUE(driver.tap(soil()));
         driver.advance(game_room_tests::kTapToHit + game_room_tests::kHitTime + 0.55);
         driver.advance(game_room_tests::kToolEnter + 0.05);
         dragTo(rest(), pot());
         driver.advance(game_room_tests::kTriggerTime + 0.05);
-        driver.tap(pot());
+        EXPECT_TRUE(driver.tap(pot()));
         driver.advance(game_room_tests::kTapToHit + game_room_tests::kHitTime + 1.05);
         ASSERT_EQ(flower->getStepIndex(), 2);
         driver.advance(game_room_tests::kToolEnter + 0.05);
@@ -87,7 +87,7 @@ TEST_F(FlowerPotTest, PotFourIsDugSownWateredAndReportsGrown) {
     dragTo(rest(), soil());
     EXPECT_FALSE(guide()->getTrackHand()->isVisible()) << "the pick-up cancels the hint";
     driver.advance(game_room_tests::kTriggerTime + 0.05);
-    driver.tap(soil());
+    EXPECT_TRUE(driver.tap(soil()));
     EXPECT_LT(waitUntil([&] { return shovel->_isDone; }), game_room_tests::kTapToHit + game_room_tests::kHitTime + 0.05);
     ASSERT_TRUE(shovel->_isDone);
     EXPECT_TRUE(inFlower("Panel_Item", "Img_Soil")->isVisible());
@@ -106,7 +106,7 @@ TEST_F(FlowerPotTest, PotFourIsDugSownWateredAndReportsGrown) {
     dragTo(rest(), pot());
     driver.advance(game_room_tests::kTriggerTime + 0.05);
     EXPECT_FALSE(seed->isVisible());
-    driver.tap(pot());
+    EXPECT_TRUE(driver.tap(pot()));
     Widget* collision = inFlower("Panel_Item", "Panel_Item_Collision");
     bool shownBeforeHit = false;
     waitUntil([&] {
@@ -239,7 +239,7 @@ TEST_F(FlowerPotTest, ComingBackFromAPushedSceneKeepsTheWindowAsItWas) {
     driver.advance(game_room_tests::kToolEnter + 0.05);
     dragTo(rest(), soil());
     driver.advance(game_room_tests::kTriggerTime + 0.05);
-    driver.tap(soil());
+    EXPECT_TRUE(driver.tap(soil()));
     driver.advance(game_room_tests::kTapToHit + game_room_tests::kHitTime + 0.55);
     ASSERT_EQ(flower->getStepIndex(), 1);
     ItemWidget* bag = flower->getCurrentTool();
@@ -260,7 +260,7 @@ TEST_F(FlowerPotTest, ComingBackFromAPushedSceneKeepsTheWindowAsItWas) {
     driver.advance(game_room_tests::kToolEnter + 0.05);
     dragTo(rest(), pot());
     driver.advance(game_room_tests::kTriggerTime + 0.05);
-    driver.tap(pot());
+    EXPECT_TRUE(driver.tap(pot()));
     driver.advance(game_room_tests::kTapToHit + game_room_tests::kHitTime + 1.05);
     ASSERT_EQ(flower->getStepIndex(), 2);
     driver.advance(game_room_tests::kToolEnter + 0.05);

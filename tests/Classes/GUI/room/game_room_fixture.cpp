@@ -105,14 +105,14 @@ void GameRoomTest::growFlower(BalconyFlowerForm* flower) {
     driver.advance(kToolEnter + 0.05);
     dragTo(rest, soil);
     driver.advance(kTriggerTime + 0.05);
-    driver.tap(soil);
+    EXPECT_TRUE(driver.tap(soil));
     driver.advance(kTapToHit + kHitTime + 0.55);
     ASSERT_EQ(flower->getStepIndex(), 1) << "the seed bag after the shovel";
     // Seed bag: onto the pot, one tap.
     driver.advance(kToolEnter + 0.05);
     dragTo(rest, pot);
     driver.advance(kTriggerTime + 0.05);
-    driver.tap(pot);
+    EXPECT_TRUE(driver.tap(pot));
     driver.advance(kTapToHit + kHitTime + 1.05);
     ASSERT_EQ(flower->getStepIndex(), 2) << "the watering can after the seed bag";
     // Watering can: onto the pot, four strokes.

@@ -51,7 +51,7 @@ TEST_F(RoomRoadTest, HallPanelStoryAndLoadingLeadToTheRoomsFirstStep) {
         ASSERT_TRUE(driver.tap("Panel_Module_" + std::to_string(r.module)));
         driver.advance(0.7);
         for (int i = 0; i < 20 && story(); ++i) {
-            driver.tap("Panel_Dialog");
+            EXPECT_TRUE(driver.tap("Panel_Dialog"));
             driver.advance(0.55);
         }
         ASSERT_EQ(story(), nullptr);

@@ -167,7 +167,7 @@ TEST_F(KitchenLaundryAssetsTest, AKitchenLayoutThatDoesNotParseGivesAnEmptyRoomA
     EXPECT_TRUE(logs.contains("UI_Module_Kitchen.csb"));
     EXPECT_TRUE(previewWindows.empty()) << "no preview over an empty room";
     EXPECT_TRUE(kitchen->getStepItems().empty());
-    driver.tap(engine::Vec2(320, 480));
+    EXPECT_FALSE(driver.tap(engine::Vec2(320, 480))) << "an empty room takes no touch";
     driver.advance(2.0);
     EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_KITCHEN);
 }

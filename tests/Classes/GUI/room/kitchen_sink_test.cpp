@@ -91,7 +91,7 @@ TEST_F(SinkTest, TheTapTurnsTheWaterOnAndItsTimerRestartsTheLoopEverySixTenths) 
 }
 
 TEST_F(SinkTest, DishesFadeUnderTheRagAndFillTheRackInTheOrderTheyAreFinished) {
-    driver.tap(handle());
+    EXPECT_TRUE(driver.tap(handle()));
     // The pick-up shows the swipe hint at the washing spot.
     const Vec2 spot = worldOf(under("Panel_Location", "Img_Dot_3", sink));
     driver.press(worldOf(sinkItem("Img_Rag")));
@@ -147,7 +147,7 @@ TEST_F(SinkTest, DishesFadeUnderTheRagAndFillTheRackInTheOrderTheyAreFinished) {
 }
 
 TEST_F(SinkTest, TheTapOffStopsTheWaterAndTheKitchenHearsTrueOneSecondLater) {
-    driver.tap(handle());
+    EXPECT_TRUE(driver.tap(handle()));
     driver.advance(0.5);
     for (int n = 1; n <= 3; ++n) {
         wash(n, 50);
@@ -182,13 +182,13 @@ TEST_F(SinkTest, CancellingReportsFalseStopsTheWaterAndTheKitchenLetsTheDishesBe
     // The kitchen's own sink, opened from its dishes.
     sink->removeFromParent();
     sink = nullptr;
-    driver.tap(worldOf(game("Img_Fridge")));
+    EXPECT_TRUE(driver.tap(worldOf(game("Img_Fridge"))));
     kitchen->prepareTools4();
     ASSERT_TRUE(driver.tap(worldOf(game("Img_Disk_Dirty"))));
     sink = kitchen->getSinkForm();
     ASSERT_NE(sink, nullptr);
     driver.frames(1);
-    driver.tap(handle());
+    EXPECT_TRUE(driver.tap(handle()));
     driver.advance(0.7);
     ASSERT_TRUE(isLoopRunning("water_running"));
 
@@ -208,7 +208,7 @@ TEST_F(SinkTest, CancellingReportsFalseStopsTheWaterAndTheKitchenLetsTheDishesBe
 }
 
 TEST_F(SinkTest, LeavingFromTheOpenSinkGoesToTheHallWithoutAReport) {
-    driver.tap(handle());
+    EXPECT_TRUE(driver.tap(handle()));
     driver.advance(0.7);
     ASSERT_TRUE(driver.back());
     ASSERT_TRUE(advanceUntil([&] { return driver.find("Btn_Yes") != nullptr; }, 2.0));
@@ -221,7 +221,7 @@ TEST_F(SinkTest, LeavingFromTheOpenSinkGoesToTheHallWithoutAReport) {
 }
 
 TEST_F(SinkTest, TheWashingHintSlidesFromTheRagAndASecondEntryKeepsTheSinkAsItIs) {
-    driver.tap(handle());
+    EXPECT_TRUE(driver.tap(handle()));
     driver.advance(0.5);
     ASSERT_TRUE(guide()->getTrackHand()->isVisible()) << "a slide from the rag to the washing spot";
     EXPECT_FALSE(guide()->getIndicator()->isVisible());

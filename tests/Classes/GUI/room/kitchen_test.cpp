@@ -226,7 +226,7 @@ TEST_F(KitchenTest, PlayedFromThePreviewToTheCelebration) {
 
 TEST_F(KitchenTest, ALeftoverDroppedOnAnotherLeftoversPlaceFliesHome) {
     closePreview();
-    driver.tap(worldOf(game("Img_Fridge")));
+    EXPECT_TRUE(driver.tap(worldOf(game("Img_Fridge"))));
     for (const char* other : {"Img_Food_2", "Img_Food_3"}) {
         SCOPED_TRACE(other);
         const Vec2 home = item("Img_Food_1")->getPosition();

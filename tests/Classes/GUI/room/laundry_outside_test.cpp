@@ -110,7 +110,7 @@ TEST_F(OutsideTest, TheClockDriesTheClothesAndItsEndBringsTheTakingIn) {
     EXPECT_FLOAT_EQ(clock->getScale(), 1.0f);
 
     // No input and no hint while the clothes dry.
-    driver.tap(worldOf(line(1)));
+    EXPECT_FALSE(driver.tap(worldOf(line(1)))) << "no input while the clothes dry";
     driver.advance(1.0);
     EXPECT_TRUE(line(1)->isVisible());
     EXPECT_FALSE(guide()->getIndicator()->isVisible());

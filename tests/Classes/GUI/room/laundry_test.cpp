@@ -52,7 +52,7 @@ protected:
         dragTo(worldOf(bottle), worldOf(drawer));
         driver.advance(1.0);
         for (int hit = 1; hit <= 3; ++hit) {
-            driver.tap(engine::testing::Driver::centreOf(it));
+            EXPECT_TRUE(driver.tap(engine::testing::Driver::centreOf(it)));
             if (hit < 3) driver.advance(0.2 + kHit + kTriggerStand + 0.1);
         }
         ASSERT_TRUE(advanceUntil([&] { return drawer->getTag() == 0 && !it->_isHitPlaying; }, 2.0));
@@ -132,7 +132,7 @@ TEST_F(LaundryTest, PlayedFromThePreviewThroughTheClothesLineToTheLottery) {
     EXPECT_EQ(countEffect("put_straight"), 1u);
     expectDoorOpen(true);
     EXPECT_FALSE(washer->isTouchEnabled());
-    driver.tap(worldOf(washer));
+    EXPECT_FALSE(driver.tap(worldOf(washer))) << "the open door takes no tap";
     EXPECT_EQ(countEffect("put_straight"), 1u) << "a second tap does nothing";
     EXPECT_EQ(starsOn(laundry), 0) << "no star for the door";
     driver.advance(0.4);  // the second tap took two frames

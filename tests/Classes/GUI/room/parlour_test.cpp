@@ -63,7 +63,7 @@ protected:
         driver.advance(1.05);
         auto* remote = dynamic_cast<Widget*>(parlour->getRemoteLayer()->getChildByName(bigRemote));
         ASSERT_NE(remote, nullptr);
-        driver.tap(worldOf(remote));
+        EXPECT_TRUE(driver.tap(worldOf(remote)));
         driver.advance(1.05);
     }
     void placeAll(const std::vector<std::string>& names) {
@@ -85,9 +85,9 @@ protected:
         ASSERT_EQ(parlour->getStepIndex(), 1);
     
         // Step 2: straighten.
-        driver.tap(worldOf(item("Img_PhotoFrame")));
+        EXPECT_TRUE(driver.tap(worldOf(item("Img_PhotoFrame"))));
         EXPECT_TRUE(game("Img_PhotoFrame")->isVisible());
-        driver.tap(worldOf(item("Img_Vase")));
+        EXPECT_TRUE(driver.tap(worldOf(item("Img_Vase"))));
         EXPECT_EQ(countEffect("put_straight"), 2u);
         ASSERT_EQ(parlour->getStepIndex(), 2);
     
@@ -207,7 +207,7 @@ TEST_F(ParlourTest, AirConditionerRemoteDimsTheRoomFliesInAndSwitchesItOff) {
     driver.advance(0.45);
     EXPECT_FLOAT_EQ(remote->getScale(), 0.0f) << "a 0.5 s wait first";
     // Nothing else in the room reacts meanwhile.
-    driver.tap(worldOf(item("Img_Tv_Controller")));
+    EXPECT_TRUE(driver.tap(worldOf(item("Img_Tv_Controller"))));
     EXPECT_EQ(countEffect("small_tap"), 1u);
     driver.advance(0.6);
     EXPECT_FLOAT_EQ(remote->getScale(), 1.0f);
@@ -215,7 +215,7 @@ TEST_F(ParlourTest, AirConditionerRemoteDimsTheRoomFliesInAndSwitchesItOff) {
     ASSERT_TRUE(guide()->getClickHand()->isVisible());
     EXPECT_EQ(guide()->getClickHand()->getPosition(), worldOf(remote->getChildByName("Img_Button")));
 
-    driver.tap(worldOf(remote->getChildByName("Img_Button")));
+    EXPECT_TRUE(driver.tap(worldOf(remote->getChildByName("Img_Button"))));
     EXPECT_EQ(countEffect("remote_button"), 1u);
     EXPECT_FALSE(guide()->getClickHand()->isVisible());
     driver.advance(0.2);
@@ -300,7 +300,7 @@ TEST_F(ParlourTest, TheRealLotteryPaysModuleOneAndLeadsToTheCelebration) {
         << "finished today once the lottery is built";
     // The child taps through the lottery until the game moves on.
     for (int i = 0; i < 60 && gs->getCurrentForm() == WINDOW_ID_PARLOUR; ++i) {
-        driver.tap(Vec2(320, 480));
+        EXPECT_TRUE(driver.tap(Vec2(320, 480)));
         driver.advance(0.5);
     }
     EXPECT_EQ(gs->getCurrentForm(), WINDOW_ID_CELEBRATE);

@@ -104,8 +104,8 @@ protected:
 
     // Plays steps 1 and 2.
     void playTapAndPlacing() {
-        driver.tap(at("Img_Tap_1"));
-        driver.tap(at("Img_Tap_2"));
+        EXPECT_TRUE(driver.tap(at("Img_Tap_1")));
+        EXPECT_TRUE(driver.tap(at("Img_Tap_2")));
         for (const char* name : {"Img_Put_1", "Img_Put_2"}) {
             dragTo(at(name), worldOf(game(name)));
             driver.advance(0.6);
@@ -147,7 +147,7 @@ TEST_F(RoomStepsTest, LayoutPanelsGetTheirDrawOrders) {
 
 TEST_F(RoomStepsTest, TapJobHidesThePictureShowsTheTargetAndMovesOnAtOnce) {
     room = open();
-    driver.tap(at("Img_Tap_1"));
+    EXPECT_TRUE(driver.tap(at("Img_Tap_1")));
     EXPECT_FALSE(item("Img_Tap_1")->isVisible());
     EXPECT_TRUE(game("Img_Tap_1")->isVisible());
     EXPECT_EQ(countEffect("put_straight"), 1u);
@@ -156,10 +156,10 @@ TEST_F(RoomStepsTest, TapJobHidesThePictureShowsTheTargetAndMovesOnAtOnce) {
         if (c->getLocalZOrder() == RoomForm::kStarZOrder)
             EXPECT_EQ(c->getPosition(), worldOf(game("Img_Tap_1"))) << "the star bursts at the target";
     // A second tap on the finished item does nothing.
-    driver.tap(at("Img_Tap_1"));
+    EXPECT_FALSE(driver.tap(at("Img_Tap_1"))) << "the finished item takes no tap";
     EXPECT_EQ(countEffect("put_straight"), 1u);
     EXPECT_EQ(room->getStepIndex(), 0);
-    driver.tap(at("Img_Tap_2"));
+    EXPECT_TRUE(driver.tap(at("Img_Tap_2")));
     EXPECT_EQ(room->getStepIndex(), 1) << "the last tap starts the next step at once";
 }
 
@@ -169,7 +169,7 @@ TEST_F(RoomStepsTest, GuideComesHalfASecondAfterTheStepAndPointsOnlyAtWhatIsLeft
     EXPECT_FALSE(anyHint());
     driver.advance(0.1);
     EXPECT_TRUE(clickShown());
-    driver.tap(at("Img_Tap_1"));
+    EXPECT_TRUE(driver.tap(at("Img_Tap_1")));
     EXPECT_FALSE(clickShown()) << "a finished job cancels the hint";
     // The hint comes back 1.5 s later, and only on the item that is left, whatever the draw.
     for (int i = 0; i < 4; ++i) {
@@ -186,8 +186,8 @@ TEST_F(RoomStepsTest, GuideComesHalfASecondAfterTheStepAndPointsOnlyAtWhatIsLeft
 
 TEST_F(RoomStepsTest, PlacingJobSlidesTheHintAndEndsHalfASecondAfterTheLastLanding) {
     room = open();
-    driver.tap(at("Img_Tap_1"));
-    driver.tap(at("Img_Tap_2"));
+    EXPECT_TRUE(driver.tap(at("Img_Tap_1")));
+    EXPECT_TRUE(driver.tap(at("Img_Tap_2")));
     ASSERT_EQ(room->getStepIndex(), 1);
 
     // Picked up: the slide hint goes from the item to its place.
@@ -351,7 +351,7 @@ TEST_F(RoomStepsTest, EndLaysATouchTakingResultLayerUnderTheLottery) {
     ASSERT_EQ(lotteryModules, std::vector<int>{1});
     EXPECT_EQ(lastLottery->getParent(), layer);
     // Every touch lands on the result layer: the tap item under it stays as it is.
-    driver.tap(at("Img_Tap_1"));
+    EXPECT_TRUE(driver.tap(at("Img_Tap_1")));
     EXPECT_TRUE(item("Img_Tap_1")->isVisible());
     EXPECT_EQ(countEffect("put_straight"), 0u);
 }
@@ -378,7 +378,7 @@ TEST_F(RoomStepsTest, EndWithoutALotteryOrModuleIsLoggedAndDoesNotStop) {
 
 TEST_F(RoomStepsTest, EntryBuildsTheLayoutOnce) {
     room = open();
-    driver.tap(at("Img_Tap_1"));
+    EXPECT_TRUE(driver.tap(at("Img_Tap_1")));
     // Leaving the screen and coming back (the mini games pushed over it and popped).
     engine::RefPtr<StepRoom> keep(room);
     room->removeFromParent();
@@ -436,8 +436,8 @@ TEST_F(RoomStepsTest, SubRoomReportsDoneOneSecondAfterItsEnd) {
 
 TEST_F(RoomStepsTest, JobsFinishingCloseTogetherEndTheirStepOnce) {
     room = open();
-    driver.tap(at("Img_Tap_1"));
-    driver.tap(at("Img_Tap_2"));
+    EXPECT_TRUE(driver.tap(at("Img_Tap_1")));
+    EXPECT_TRUE(driver.tap(at("Img_Tap_2")));
     // Both things land within one follow-up delay: each landing's follow-up tests the step, but
     // only the first one ends it, and the trash step that follows is not skipped.
     dragTo(at("Img_Put_1"), worldOf(game("Img_Put_1")));

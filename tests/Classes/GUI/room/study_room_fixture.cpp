@@ -50,7 +50,7 @@ ui::Widget* StudyRoomTest::child(Node* root, const std::string& name) const {
 ToyRepairForm* StudyRoomTest::openRepair(int toyId) {
     ui::Widget* w = shelf(toyId);
     if (!w) return nullptr;
-    driver.tap(centre(w));
+    EXPECT_TRUE(driver.tap(centre(w)));
     ToyRepairForm* repair = room->getRepairForm();
     driver.advance(2.05);
     return repair;

@@ -23,7 +23,7 @@ std::vector<AlertDialog*> dialogsOnScene() {
 
 class StudyRoomLaunchTest : public StudyRoomTest {
 protected:
-    void tapButton(const std::string& name) { driver.tap(centre(child(room, name))); }
+    void tapButton(const std::string& name) { EXPECT_TRUE(driver.tap(centre(child(room, name)))); }
     std::string music() const { return AudioEngine::getInstance().recording()->currentMusic(); }
 };
 
@@ -191,7 +191,7 @@ TEST_F(StudyRoomLaunchTest, WithoutAVideoMessageFiveIsShownAndItsCloseRunsTheHin
     EXPECT_FALSE(clickHandShown());
     ui::Widget* ok = Form::getChildWidgetByName(dialogs[0], "Btn_OK");
     ASSERT_TRUE(ok);
-    driver.tap(centre(ok));
+    EXPECT_TRUE(driver.tap(centre(ok)));
     driver.advance(1.0);
     EXPECT_TRUE(dialogsOnScene().empty());
     EXPECT_TRUE(clickHandOn("Img_MiniGame")) << "the dialog's close makes a guide run";
@@ -212,7 +212,7 @@ TEST_F(StudyRoomLaunchTest, TheExitButtonAsksAndYesGoesToTheHall) {
     EXPECT_EQ(dialogs[0]->getMsgID(), 11);
     ui::Widget* yes = Form::getChildWidgetByName(dialogs[0], "Btn_Yes");
     ASSERT_TRUE(yes);
-    driver.tap(centre(yes));
+    EXPECT_TRUE(driver.tap(centre(yes)));
     driver.advance(1.0);
     EXPECT_EQ(game->getCurrentForm(), WINDOW_ID_HALL);
 }
@@ -228,7 +228,7 @@ TEST_F(StudyRoomLaunchTest, TheBackKeyAsksTooAndNoKeepsTheRoom) {
     EXPECT_EQ(dialogs[0]->getMsgID(), 11);
     ui::Widget* no = Form::getChildWidgetByName(dialogs[0], "Btn_No");
     ASSERT_TRUE(no);
-    driver.tap(centre(no));
+    EXPECT_TRUE(driver.tap(centre(no)));
     driver.advance(1.0);
     EXPECT_TRUE(dialogsOnScene().empty());
     EXPECT_EQ(game->getCurrentForm(), WINDOW_ID_STUDY_ROOM);

@@ -64,7 +64,7 @@ TEST_F(StudyRoomTest, WithNoCompleteToyNothingIsMarkedAndATapOpensNothing) {
         EXPECT_FALSE(w->getChildByName("Node_Exclamation")->isVisible());
         EXPECT_FALSE(child(w, "Img_Icon_New")->isVisible());
     }
-    driver.tap(centre(shelf(1)));
+    EXPECT_FALSE(driver.tap(centre(shelf(1)))) << "no complete toy: the shelf takes no tap";
     driver.advance(0.1);
     EXPECT_FALSE(room->getRepairForm());
 }
@@ -131,7 +131,7 @@ TEST_F(StudyRoomTest, OnDayTwoTheHintStaysUntilACompleteToyIsTouched) {
     // Idle: the hint stays.
     driver.advance(5.0);
     EXPECT_TRUE(clickHandOn("Img_ET"));
-    driver.tap(centre(shelf(4)));
+    EXPECT_TRUE(driver.tap(centre(shelf(4))));
     EXPECT_TRUE(SaveManage::getInstance()->getBoolSave(SAVE_ID_GUIDE_STEP2, false));
     EXPECT_FALSE(clickHandShown());
     ASSERT_TRUE(room->getRepairForm());
@@ -157,7 +157,7 @@ TEST_F(StudyRoomTest, AShelfWidgetOrRepairNodeMissingFromTheLayoutsIsLoggedAndSk
     EXPECT_TRUE(logs.contains("Node_Toy_Teddy"));
     EXPECT_FALSE(r->getToyNode());
     EXPECT_FALSE(r->getNeedle()) << "no tool without the toy's node";
-    driver.tap(centre(Form::getChildWidgetByName(r, "Btn_Close")));
+    EXPECT_TRUE(driver.tap(centre(Form::getChildWidgetByName(r, "Btn_Close"))));
     driver.advance(0.6);
     EXPECT_FALSE(room->getRepairForm());
     EXPECT_FALSE(KeyValueStore::getInstance().getBoolForKey("TOY_TEDDY", false));

@@ -89,7 +89,7 @@ TEST_F(SubRoomTest, RegisteredSubRoomIsTheCurrentSubWindowForExactlyItsLifetime)
 
 TEST_F(SubRoomTest, DoneSubRoomReportsTrueAndTheRoomStays) {
     OneStepSubRoom* sub = openSubRoom(WINDOW_ID_TOILET_SINK, RoomForm::RoomKind::RegisteredSubRoom);
-    driver.tap(driver.centreOf(Form::getChildWidgetByName(Form::getChildWidgetByName(sub, "Panel_Item"), "Img_Tap_1")));
+    EXPECT_TRUE(driver.tap(driver.centreOf(Form::getChildWidgetByName(Form::getChildWidgetByName(sub, "Panel_Item"), "Img_Tap_1"))));
     EXPECT_TRUE(reports.empty());
     driver.advance(1.05);
     EXPECT_EQ(reports, std::vector<bool>{true});

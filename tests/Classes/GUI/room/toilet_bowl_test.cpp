@@ -82,8 +82,25 @@ TEST_F(ToiletSubRoomTest, ToiletBowlFromTheWastePaperToDone) {
     EXPECT_GE(bowl->getDirt().remainingShare(), 0.05f);
     driver.advance(1.0);
     EXPECT_FALSE(indicatorShown()) << "no live spot: no hint while the dust remains";
-    // The dust goes under the rag; the release that finds it gone ends the step.
+    // A release with less than a tenth of the dust left, but not less than 0.05, ends nothing.
     const engine::Rect area(170, 300, 300, 400);
+    driver.press(rag);
+    driver.frames(1);
+    Vec2 last = rag;
+    for (const Vec2& p : sweep(area, 40)) {
+        if (bowl->getDirt().remainingShare() < 0.09f) break;
+        driver.move(last = p);
+        driver.frames(1);
+    }
+    const float left = bowl->getDirt().remainingShare();
+    ASSERT_GE(left, 0.05f);
+    ASSERT_LT(left, 0.1f);
+    driver.release(last);
+    driver.frames(1);
+    EXPECT_EQ(countEffect("tool_job_done"), 1u) << left << " of the dust left";
+    EXPECT_EQ(bowl->getStepIndex(), 2);
+    driver.advance(0.7);
+    // The dust goes under the rag; the release that finds it gone ends the step.
     pressAndMove(rag, sweep(area, 40));
     EXPECT_EQ(countEffect("tool_job_done"), 1u) << "a move never ends the rag step";
     driver.release(Vec2(320, 500));

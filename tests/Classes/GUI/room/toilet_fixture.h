@@ -30,7 +30,7 @@ protected:
     // touch, and null, when none opened).
     template <class T>
     T* open(const std::string& spot) {
-        driver.tap(worldOf(hotSpot(spot)));
+        EXPECT_TRUE(driver.tap(worldOf(hotSpot(spot))));
         if (!toilet->getSubForm()) ADD_FAILURE() << "no sub-room opened: " << driver.logText();
         return dynamic_cast<T*>(toilet->getSubForm());
     }

@@ -26,13 +26,13 @@ TEST_F(ToiletSubRoomTest, CancelledInAnyStepReportsFalseAndRunsNoFurtherStep) {
         ASSERT_NE(sub, nullptr);
         room = sub;
         if (std::string(c.spot) == "Img_Sink" && c.steps == 3) {
-            driver.tap(worldOf(game("Img_Sink_Tap_Open")));
-            driver.tap(worldOf(item("Img_Sink_Cup")));
+            EXPECT_TRUE(driver.tap(worldOf(game("Img_Sink_Tap_Open"))));
+            EXPECT_TRUE(driver.tap(worldOf(item("Img_Sink_Cup"))));
             for (const char* t : {"Img_Sink_ToothBrush", "Img_FaceCleaner", "Img_Soap"}) place(item(t), game(t));
             ASSERT_EQ(sub->getStepIndex(), 3);
-            driver.tap(worldOf(game("Img_Water")));  // step 5 would start 1 s later
+            EXPECT_TRUE(driver.tap(worldOf(game("Img_Water"))));  // step 5 would start 1 s later
         } else if (c.steps == 2) {
-            driver.tap(worldOf(game("Img_Huasa_Switch_Open")));
+            EXPECT_TRUE(driver.tap(worldOf(game("Img_Huasa_Switch_Open"))));
             place(item("Img_Toy_1"), game("Img_Toy_1"));
             place(item("Img_Toy_2"), game("Img_Toy_2"));
             ASSERT_EQ(sub->getStepIndex(), 2);

@@ -105,7 +105,7 @@ TEST_F(ToiletHubTest, EachHotSpotOpensItsOwnRegisteredSubRoomAndOnlyOnTouchEnded
         EXPECT_EQ(sub->getStepIndex(), 0) << "the sub-room starts its first step";
         EXPECT_TRUE(toilet->isSubFormOpen());
         // Taps on every hot spot under the open sub-room are ignored.
-        for (const Spot& other : kSpots) driver.tap(worldOf(hotSpot(other.name)));
+        for (const Spot& other : kSpots) EXPECT_TRUE(driver.tap(worldOf(hotSpot(other.name))));
         EXPECT_EQ(toilet->getSubForm(), sub.get());
         cancelOpenSubRoom();
         EXPECT_EQ(toilet->getSubForm(), nullptr);
@@ -120,7 +120,7 @@ TEST_F(ToiletHubTest, CancelledSubRoomLeavesItsSpotDirtyAndLiveAndReopensFromSte
     enterToilet();
     auto* bath = open<ToiletBathtubForm>("Img_Bathtub");
     ASSERT_NE(bath, nullptr);
-    driver.tap(worldOf(under(bath, "Panel_Game", "Img_Huasa_Switch_Open")));
+    EXPECT_TRUE(driver.tap(worldOf(under(bath, "Panel_Game", "Img_Huasa_Switch_Open"))));
     ASSERT_EQ(bath->getStepIndex(), 1);
     // Leaving through the menu only cancels the sub-room.
     EXPECT_TRUE(driver.back());
@@ -175,7 +175,10 @@ TEST_F(ToiletHubTest, SubRoomsDoneInAnyOrderEndInTheLotteryOfTheToiletModule) {
         EXPECT_GT(dirt->getOpacity(), 90) << "the dirt fades out in 1 s";
         EXPECT_LT(dirt->getOpacity(), 170);
         // Nothing opens during the finishing pause.
-        for (const Spot& other : kSpots) driver.tap(worldOf(hotSpot(other.name)));
+        for (const Spot& other : kSpots) {
+            Widget* w = hotSpot(other.name);
+            EXPECT_EQ(driver.tap(worldOf(w)), w->isTouchEnabled()) << "only a spot not yet finished takes the tap";
+        }
         EXPECT_EQ(toilet->getSubForm(), nullptr);
         EXPECT_TRUE(toilet->isSubFormOpen());
         driver.advance(0.55);
@@ -187,7 +190,7 @@ TEST_F(ToiletHubTest, SubRoomsDoneInAnyOrderEndInTheLotteryOfTheToiletModule) {
             ASSERT_TRUE(clickShown());
             EXPECT_TRUE(clickAtLiveSpot()) << "the hint never points at a finished spot";
             // A finished spot can never be opened again.
-            driver.tap(worldOf(spot));
+            EXPECT_FALSE(driver.tap(worldOf(spot))) << "a finished spot takes no tap";
             EXPECT_EQ(toilet->getSubForm(), nullptr);
         }
     }
@@ -207,7 +210,7 @@ TEST_F(ToiletHubTest, ASpotWhoseSubRoomCannotBeBuiltStaysLive) {
     enterToilet();
     Widget* sink = hotSpot("Img_Sink");
     sink->setTag(99);
-    driver.tap(worldOf(sink));
+    EXPECT_TRUE(driver.tap(worldOf(sink)));
     EXPECT_EQ(toilet->getSubForm(), nullptr);
     EXPECT_FALSE(toilet->isSubFormOpen());
     EXPECT_TRUE(sink->isTouchEnabled());
@@ -272,7 +275,7 @@ TEST_F(ToiletHubTest, ALateReportOfASubRoomThatHasGoneChangesNothing) {
     // The gone sub-room, still alive here, hears a cancel and reports once more.
     engine::NotificationCenter::getInstance().postNotification(RoomForm::kCancelNotification);
     EXPECT_TRUE(toilet->isSubFormOpen()) << "the pause goes on";
-    driver.tap(worldOf(hotSpot("Img_Toilet")));
+    EXPECT_TRUE(driver.tap(worldOf(hotSpot("Img_Toilet"))));
     EXPECT_EQ(toilet->getSubForm(), nullptr) << "nothing opens during the pause";
     EXPECT_FALSE(hotSpot("Img_Sink")->isTouchEnabled());
     driver.advance(1.0);

@@ -318,7 +318,7 @@ TEST_F(ToyRepairTest, CancellingReportsFalseAndKeepsTheChildInTheStudyRoom) {
         EXPECT_EQ(game->getCurrentSubFormID(), WINDOW_ID_TOY_REPAIR);
         if (way == Way::CloseButton) {
             ui::Widget* close = child(r, "Btn_Close");
-            driver.tap(centre(close));
+            EXPECT_TRUE(driver.tap(centre(close)));
             EXPECT_EQ(countSound(202), 1);
             driver.advance(0.45);
             EXPECT_TRUE(attached(r)) << "the close acts 0.5 s after the release";
@@ -363,7 +363,7 @@ TEST_F(ToyRepairTest, TheFirstOfDoneAndCancelIsTheOnlyReport) {
         rub(r, 350, 610);
         driver.advance(c.closeAfterFinish);
         clearSounds();
-        driver.tap(centre(child(r, "Btn_Close")));
+        EXPECT_TRUE(driver.tap(centre(child(r, "Btn_Close"))));
         driver.advance(2.0);
         EXPECT_EQ(repaired(kCar), c.repairedAtEnd);
         EXPECT_EQ(countSound(14), c.repairedAtEnd ? 1 : 0);
@@ -422,7 +422,7 @@ TEST_F(ToyRepairTest, TwoCleanReleasesBeforeTheShrinkStillReportOnce) {
     rub(r, 350, 610);
     // The rag is back home 0.2 s later and is let go clean once more before the shrink begins.
     driver.advance(0.25);
-    driver.tap(centre(r->getRag()));
+    EXPECT_TRUE(driver.tap(centre(r->getRag())));
     EXPECT_EQ(countSound(29), 2);
     driver.advance(2.5);
     EXPECT_TRUE(repaired(kCar));

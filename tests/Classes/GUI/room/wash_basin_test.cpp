@@ -26,7 +26,7 @@ TEST_F(ToiletSubRoomTest, WashBasinFromTheRunningTapToDone) {
     EXPECT_EQ(guide()->getClickHand()->getPosition(), worldOf(tapOpen));
 
     // Step 1: the tap stops the water; the cup is ready in the same tap.
-    driver.tap(worldOf(tapOpen));
+    EXPECT_TRUE(driver.tap(worldOf(tapOpen)));
     EXPECT_TRUE(stoppedAfterPlay("basin_water"));
     EXPECT_EQ(countEffect("water_off"), 1u);
     {
@@ -45,7 +45,7 @@ TEST_F(ToiletSubRoomTest, WashBasinFromTheRunningTapToDone) {
 
     // Step 2: the cup plays its sound and stops none.
     const auto before = calls().size();
-    driver.tap(worldOf(item("Img_Sink_Cup")));
+    EXPECT_TRUE(driver.tap(worldOf(item("Img_Sink_Cup"))));
     EXPECT_EQ(countEffect("put_straight"), 1u);
     const auto after = calls();
     for (size_t i = before; i < after.size(); ++i) EXPECT_EQ(after[i].find("stop"), std::string::npos) << after[i];
@@ -73,7 +73,7 @@ TEST_F(ToiletSubRoomTest, WashBasinFromTheRunningTapToDone) {
     ASSERT_TRUE(clickShown());
     const Vec2 w = worldOf(water);
     EXPECT_EQ(guide()->getClickHand()->getPosition(), Vec2(w.x, w.y + water->getContentSize().height / 2));
-    driver.tap(w);
+    EXPECT_TRUE(driver.tap(w));
     EXPECT_EQ(countEffect("drain"), 1u);
     EXPECT_FALSE(clickShown());
     driver.advance(0.5);
