@@ -1,8 +1,10 @@
 #include "GUI/GameScene.h"
 
 #include "Entity/ItemList.h"
+#include "GUI/AlertDialog.h"
 #include "GUI/HallForm.h"
 #include "GUI/NavMenuForm.h"
+#include "GUI/UIDialogForm.h"
 #include "GUI/UIGuideForm.h"
 #include "GUI/WindowMakers.h"
 #include "GUI/WindowTable.h"
@@ -25,6 +27,8 @@ const SwitchRow* rowOf(int id) {
         if (r.id == id) return &r;
     return nullptr;
 }
+
+bool isQuestion(const Node* n) { return dynamic_cast<const AlertDialog*>(n) || dynamic_cast<const UIDialogForm*>(n); }
 
 void removeWithCleanup(Form*& f) {
     if (!f) return;
@@ -88,6 +92,8 @@ void GameScene::showWinForm(int id) {
         return;
     }
     SoundManage::getInstance()->stopSound();
+    _switchPending = false;
+    removeQuestions();
     removeWithCleanup(_currentForm);
     removeWithCleanup(_lockForm);
     _currentFormID = static_cast<WINDOW_ID>(id);
@@ -166,6 +172,23 @@ bool GameScene::addPopUpWindow(Node* window) {
     log("pop-up window shown over a scene that is not the game");
     s->addChild(window, 10);
     return true;
+}
+
+void GameScene::removeQuestions() {
+    std::vector<RefPtr<Node>> questions;
+    for (Node* c : getChildren())
+        if (isQuestion(c)) questions.emplace_back(c);
+    for (auto& q : questions) q->removeFromParentAndCleanup(true);
+}
+
+bool GameScene::hasQuestion() const {
+    for (Node* c : getChildren())
+        if (isQuestion(c)) return true;
+    return false;
+}
+
+bool GameScene::isSwitchPending() const {
+    return _switchPending || dynamic_cast<GameSceneLoadingForm*>(_currentForm) != nullptr;
 }
 
 void GameScene::hideMenu() {

@@ -37,6 +37,12 @@ public:
     static bool addPopUpWindow(engine::Node* window);
     void hideMenu();
     void showMenu();
+    // A question (a message or story dialog) stands over the scene.
+    bool hasQuestion() const;
+    // A window switch is on its way: one was asked for (setSwitchPending) or the loading screen runs.
+    bool isSwitchPending() const;
+    // Set when a window has chosen the next window but not switched yet; the switch clears it.
+    void setSwitchPending(bool pending) { _switchPending = pending; }
     NavMenuForm* getNavForm() const { return _navForm; }
     UIGuideForm* getGuideForm() const { return _guideForm; }
     Form* getCurrentWindow() const { return _currentForm; }
@@ -46,6 +52,8 @@ public:
 private:
     // A new, initialised window of a built id, or null.
     Form* buildWindow(int id);
+    // The questions of the window being left go with it.
+    void removeQuestions();
 
     WINDOW_ID _currentFormID = WINDOW_ID_LOADING;
     int _currentSubFormID = 0;
@@ -56,6 +64,7 @@ private:
     Form* _lockForm = nullptr;
     std::string _notificationName;
     bool _isShowPopAd = false;
+    bool _switchPending = false;
 };
 
 // The in-game loading screen shown for 3.0 s between two windows.

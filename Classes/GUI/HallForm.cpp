@@ -336,6 +336,8 @@ void HallForm::onTouchModuleItemCallback(Ref* sender, TouchType type) {
             addParticleOnNode(kStartEffect, this, GTools::getInstance()->toWorldPoint(panel), 100);
             for (ui::Widget* p : _modulePanels)
                 if (p) p->setTouchEnabled(false);
+            // From here the hall is on its way to the room: leave requests wait for it.
+            if (auto* gs = dynamic_cast<GameScene*>(getScene())) gs->setSwitchPending(true);
             delayExecute(this, 0.5f, [this, k] { openRoom(k); });
         }
     }
@@ -345,6 +347,7 @@ void HallForm::openRoom(int k) {
     auto* dialog = new UIDialogForm();
     if (!dialog->init()) {
         dialog->release();
+        if (auto* gs = dynamic_cast<GameScene*>(getScene())) gs->setSwitchPending(false);
         return;
     }
     dialog->autorelease();
@@ -356,7 +359,11 @@ void HallForm::openRoom(int k) {
         const int window = windowOfModule(k);
         if (gs && window && GameScene::canBuildWindow(window)) {
             gs->showWinForm(window);
-        } else if (window) {
+            ++_taskCount;
+            return;
+        }
+        if (gs) gs->setSwitchPending(false);
+        if (window) {
             // The room cannot open: the hall takes taps again.
             log("hall: room window %d is not available", window);
             for (ui::Widget* p : self->_modulePanels)

@@ -383,6 +383,8 @@ void NavMenuForm::goBackFrom(Ref*) {
     if (_popLayer) return;
     GameScene* gs = GameScene::running();
     if (!gs) return;
+    // One question at a time, and none while the window is about to change.
+    if (gs->hasQuestion() || gs->isSwitchPending()) return;
     RefPtr<NavMenuForm> self(this);
     if (gs->getCurrentForm() == WINDOW_ID_HALL) {
         if (auto* d = AlertDialog::createDialog(10, true, [self](AlertDialogButtonEnum b) { self->onGameExitHallCallback(b); }))

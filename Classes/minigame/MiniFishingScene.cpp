@@ -40,7 +40,24 @@ Fish* Fish::create(const std::string& frameName, int fishId) {
     f->initWithSpriteFrame(frame);
     f->autorelease();
     f->_fishId = fishId;
+    if (fishId >= 0 && fishId < _fishDataCounts) {
+        const FishKindSpec& row = fishLevelDatas[fishId];
+        const char* sign = row.kind == FISH_KIND_PENALTY ? "-" : row.kind == FISH_KIND_BONUS ? "+" : "";
+        auto* value = ui::Text::create(sign + std::to_string(row.value), "fonts/ARLRDBD.TTF", 26);
+        value->setName("Txt_Value");
+        value->setTextColor(Color4B(60, 40, 20, 255));
+        value->enableOutline(Color4B(255, 255, 255, 255), 2);
+        const Size& size = f->getContentSize();
+        value->setPosition(Vec2(size.width / 2, size.height / 2));
+        f->addChild(value, 1);
+        f->_valueLabel = value;
+    }
     return f;
+}
+
+void Fish::setMirrored(bool mirrored) {
+    setScaleX(mirrored ? -1.0f : 1.0f);
+    if (_valueLabel) _valueLabel->setScaleX(mirrored ? -1.0f : 1.0f);
 }
 
 // ---------------------------------------------------------------- the game
@@ -185,7 +202,7 @@ void MiniFishingScene::createWaveFish(float) {
             delta = Vec2(-(win.width + fs.width), 0);
         } else {
             fish->setDirection(FISH_DIRECTION_RIGHT);
-            fish->setScaleX(-1);
+            fish->setMirrored(true);
             fish->setPosition(Vec2(-fs.width / 2, y));
             delta = Vec2(win.width + fs.width, 0);
         }
@@ -277,7 +294,7 @@ void MiniFishingScene::tick(float) {
             fish->removeFromParentAndCleanup(true);
             fish->setAnchorPoint(Vec2(row.anchorX, row.anchorY));
             fish->setPosition(Vec2(0, _hook->getContentSize().height * 0.5f));
-            fish->setScaleX(1);
+            fish->setMirrored(false);
             fish->setRotation(row.rotation);
             fish->removeChildByName("Fish_Ani");
             _hook->addChild(fish);

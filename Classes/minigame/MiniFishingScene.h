@@ -36,8 +36,13 @@ public:
     virtual void setDirection(int d) { _direction = d; }
     virtual bool getIsFinishMove() const { return _finished; }
     virtual void setIsFinishMove(bool f) { _finished = f; }
+    // Faces the other way (x scale -1) or back; the value's digits always read the right way round.
+    void setMirrored(bool mirrored);
+    // The value drawn on the fish ("2", "-5", "+10"), a child named "Txt_Value".
+    engine::Node* getValueLabel() const { return _valueLabel; }
 
 private:
+    engine::Node* _valueLabel = nullptr;
     int _fishId = 0;
     int _direction = 0;
     bool _finished = false;

@@ -3,8 +3,8 @@
 from layoutlib import img, node, setup
 from room_common import auto_cleaner, location, panel, trash_can, write_room
 
-OFF = (740, 200)   # where the tools and the can wait, right of the screen
-REST = (560, 200)  # where they rest while in use
+OFF = (740, 235)   # where the tools and the can wait, right of the screen
+REST = (560, 235)  # where they rest while in use, clear of the menu's video button below
 POTS = [(110, 685), (320, 685), (530, 685), (110, 465), (320, 465), (530, 465)]  # centres
 
 

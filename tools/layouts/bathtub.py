@@ -27,7 +27,8 @@ def bathtub():
     items = [img("Img_Toy_1", b + "piqiu.png", (150, 200)), img("Img_Toy_2", b + "yazi.png", (420, 200), rotation=20)]
     tools = [img("Img_Tools_Watering", "imgs/items/tool_watering.png", (740, 300)), rag((740, 300)),
              img("Img_Tools_Brush", "imgs/items/tool_brush.png", (740, 300))]
-    write_room("UI_Module_ToiletBathtub.csb", room(b + "bathtub_bg.png", game, items, tools, (740, 300), (560, 240)))
+    write_room("UI_Module_ToiletBathtub.csb", room(b + "bathtub_bg.png", game, items, tools, (740, 300), (560, 240),
+                                                        covers=True))
 
 
 def main(argv=None):

@@ -3,8 +3,8 @@
 from layoutlib import img, node, setup
 from room_common import auto_cleaner, location, panel, trash_can, twin, write_room
 
-OFF = (740, 200)   # where the tools and the can wait, right of the screen
-REST = (560, 200)  # where they rest while in use
+OFF = (740, 235)   # where the tools and the can wait, right of the screen
+REST = (560, 235)  # where they rest while in use, clear of the menu's video button below
 
 
 def bedroom():
@@ -34,8 +34,11 @@ def bedroom():
         ]),
     ])
 
+    # The bag panel jumps to y 0: its bags stand above the menu's mini-game and video buttons.
+    bags_y = 235
+
     def bag(name, picture, cover, x):
-        return img(name, b + picture, (x, 110), children=[
+        return img(name, b + picture, (x, bags_y), children=[
             twin("Img_Cloth_1", b + "cloth_in_bag.png", (60, 120)),
             twin("Img_Cloth_2", b + "cloth_in_bag.png", (140, 120)),
             img("Img_Cloth_Bag_Cover", b + cover, (100, 45)),
@@ -50,11 +53,11 @@ def bedroom():
         img("Img_Dirty_Cloth_1", b + "yifu_zang1_01.png", (90, 390), rotation=-20),
         img("Img_Dirty_Cloth_2", b + "yifu_zang2_01.png", (330, 660), rotation=15),
         img("Img_Dirty_Cloth_3", b + "yifu_zang3_01.png", (560, 680), rotation=-10),
-        img("Img_Dirty_Cloth_4", b + "yifu_zang4_01.png", (380, 320), rotation=25),
+        img("Img_Dirty_Cloth_4", b + "yifu_zang4_01.png", (440, 575), rotation=25),
         img("Img_Trash_1", b + "junk_zhituan_01.png", (470, 250)),
         img("Img_Trash_2", "imgs/kitchen/junk_xiangjiaopi_01.png", (210, 390), rotation=-25),
-        panel("Panel_Cloth_Bg", (20, -260), (600, 220), children=[
-            img("Img_Cloth_Bg", b + "cloth_bg.png", (300, 110)),
+        panel("Panel_Cloth_Bg", (20, -385), (600, 220), children=[
+            img("Img_Cloth_Bg", b + "cloth_bg.png", (300, bags_y)),
             bag("Img_Cloth_Bag_White", "bag_white.png", "bag_white_cover.png", 160),
             bag("Img_Cloth_Bag_Color", "bag_color.png", "bag_color_cover.png", 440),
         ]),

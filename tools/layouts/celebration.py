@@ -8,7 +8,7 @@ from layoutlib import time_key as k
 
 def celebration():
     root = root_node([
-        img("Img_Bg", "imgs/celebrate/celebrate_bg.png", (320, 480)),
+        img("Img_Bg", "imgs/celebrate/celebrate_bg.png", (320, 480), overlaps="*"),  # the backdrop of the screen
         panel("Panel_Board", (40, 170), (560, 620), children=[
             img("Img_Board", "imgs/celebrate/board.png", (280, 310)),
             panel("Panel_Board_Up", (0, 240), (560, 380), children=[

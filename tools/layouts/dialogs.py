@@ -6,7 +6,8 @@ from layoutlib import btn, img, node, panel, setup, text, write_layout
 
 def story_dialog():
     root = node("Node", "Root", size=[640, 960], children=[
-        panel("Panel_Dialog", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=90, children=[
+        # Covers the screen: the story takes every tap.
+        panel("Panel_Dialog", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=90, overlaps="*", children=[
             img("Img_Role_1", "imgs/dialog/role_mum.png", (130, 330), visible=False),
             img("Img_Role_2", "imgs/dialog/role_girl.png", (510, 330), visible=False),
             img("Img_Bubble", "imgs/dialog/bubble.png", (320, 130), children=[
@@ -33,7 +34,8 @@ def message_box():
         img("Panel_Rate_Start", "imgs/msgbox/stars.png", (260, 150), visible=False),
     ])
     root = node("Node", "Root", size=[640, 960], children=[
-        panel("Panel_Game", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=120, children=[
+        # Covers the screen: nothing under the dialog takes a tap.
+        panel("Panel_Game", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=120, overlaps="*", children=[
             img("Img_Dialog", "imgs/msgbox/dialog_bg.png", (320, 480), children=[dialog_panel, video_panel]),
         ]),
     ])

@@ -17,7 +17,7 @@ def gold(amount):
 
 
 def earn_coins():
-    layout("ui/UI_Reward.csb", [full_panel("Panel_Game", touch=True, bgColor=[0, 0, 0], bgOpacity=150, children=[
+    layout("ui/UI_Reward.csb", [full_panel("Panel_Game", touch=True, overlaps="*", bgColor=[0, 0, 0], bgOpacity=150, children=[
         node("ImageView", "Img_Center", [320, 480], file="imgs/reward/reward_bg.png", children=[
             node("Text", "Txt_Title", [270, 480], text="Get more coins!", fontSize=40, textColor=BROWN),
             node("Button", "Btn_Minigame", [140, 260], file="imgs/reward/btn_minigame.png", children=gold("30")),

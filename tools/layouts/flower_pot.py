@@ -6,8 +6,8 @@ from layoutlib import img, setup, write_atlas, write_json
 from layoutlib import time_key as k
 from room_common import DOT, location, panel, write_room
 
-OFF = (740, 200)   # where the tools wait, right of the screen
-REST = (560, 200)  # where they rest while in use
+OFF = (740, 235)   # where the tools wait, right of the screen
+REST = (560, 235)  # where they rest while in use, clear of the menu's video button below
 
 
 def flower_pot():
@@ -24,7 +24,7 @@ def flower_pot():
         img("Img_Tools_Shovel", area, OFF), img("Img_Tools_SeedBag", area, OFF),
         img("Img_Tools_WateringCan", area, OFF)])
     # The window covers the balcony: its root takes every touch that nothing in it claims.
-    root = panel("Root", size=(640, 960), touch=True, children=[
+    root = panel("Root", size=(640, 960), touch=True, overlaps="*", children=[
         img("Img_Bg", f + "flower_bg.png", (320, 480)), game, item, tools, location(OFF, REST)])
     write_room("UI_Module_Balcony_Flower.csb", root, indent=None)
 

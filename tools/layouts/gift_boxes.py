@@ -17,7 +17,7 @@ def layout(rel, children):
 def gift_boxes():
     boxes = [node("ImageView", "Block_%d" % n, [x, y], file="imgs/reward/block.png", touch=True)
              for n, (x, y) in enumerate([(140, 340), (400, 340), (140, 120), (400, 120)], 1)]
-    layout("ui/UI_Reward_Video_GetGift.csb", [full_panel("Panel_Game", touch=True, bgColor=[0, 0, 0], bgOpacity=170, children=[
+    layout("ui/UI_Reward_Video_GetGift.csb", [full_panel("Panel_Game", touch=True, overlaps="*", bgColor=[0, 0, 0], bgOpacity=170, children=[
         node("ImageView", "Img_Center", [320, 557], file="imgs/reward/reward_bg.png", children=[
             node("ImageView", "Img_Title", [270, 520], file="imgs/reward/gift_title.png")] + boxes + [
             node("ImageView", "Img_Reward", [270, -60], file="imgs/reward/reward_tag.png", visible=False, children=[

@@ -14,7 +14,7 @@ def grown_ups_gate():
     tiles = [node("ImageView", "Img_Tile_%d" % (i + 1), [8 + i * 104, 10], anchor=[0, 0], file="imgs/shop/tile.png",
                   children=[node("Text", "Txt_Num", [45, 45], text="0", fontSize=48, textColor=DARK)])
              for i in range(5)]
-    layout("ui/UI_PayCheck.csb", [full_panel("Panel_Game", touch=True, children=[
+    layout("ui/UI_PayCheck.csb", [full_panel("Panel_Game", touch=True, overlaps="*", children=[
         node("ImageView", "Img_Bg", [320, 480], file="imgs/shop/paycheck_bg.png"),
         node("Panel", "Panel_Content", [320, 480], anchor=[0.5, 0.5], size=[560, 560], children=[
             node("ImageView", "Img_Panel", [280, 280], file="imgs/shop/paycheck_panel.png"),

@@ -18,9 +18,11 @@ def guide():
         ("Node_Guide_Indicator.csb", "imgs/guide/indicator.png",
          {"Img_Hand": {"position": [key(0, [0, 60], "sineInOut"), key(30, [0, 90], "sineInOut"), key(60, [0, 60])]}}),
     ):
-        children = [img("Img_Hand", pic, (20, -30) if "Click" in name else ((0, 60) if "Indicator" in name else (20, -30)))]
+        # The hints lie over what they point at.
+        children = [img("Img_Hand", pic, (20, -30) if "Click" in name else ((0, 60) if "Indicator" in name else (20, -30)),
+                        overlaps="*")]
         if "Click" in name:
-            children.insert(0, img("Img_Ring", "imgs/guide/ring.png", (0, 0), opacity=0))
+            children.insert(0, img("Img_Ring", "imgs/guide/ring.png", (0, 0), opacity=0, overlaps="*"))
         last = 60 if "Indicator" in name else 40
         write_layout("ui/" + name, node("Node", "Root", children=children),
               {"fps": 60, "duration": last, "animations": [{"name": "aniGuide", "start": 0, "end": last}],

@@ -7,7 +7,8 @@ from layoutlib import frame_key as key
 from layoutlib import time_key
 
 ROOMS = {  # k: (centre, picture)
-    0: ((320, 650), "imgs/hall/room_0.png"),
+    # Right of the middle: the hint arrow over the living room's mark passes left of its name.
+    0: ((410, 650), "imgs/hall/room_0.png"),
     1: ((170, 505), "imgs/hall/room_1.png"),
     2: ((470, 505), "imgs/hall/room_2.png"),
     3: ((170, 365), "imgs/hall/room_3.png"),
@@ -16,6 +17,7 @@ ROOMS = {  # k: (centre, picture)
     6: ((470, 225), "imgs/hall/room_6.png"),
 }
 ROOM_W, ROOM_H = 280, 120
+SUN_X = 455
 STUDY_W = 300
 
 
@@ -28,13 +30,15 @@ def hall():
         if k:
             marks.append(img("Img_NewTask_%d" % k, "imgs/hall/new_task.png", (c[0] + w / 2 - 30, c[1] + ROOM_H / 2 - 10),
                              visible=False, z=5))
-        panels.append(panel("Panel_Module_%d" % k, (c[0] - w / 2, c[1] - ROOM_H / 2), (w, ROOM_H), tag=k, touch=True))
+        # Anchored at the middle: the panel's world point is the card's centre.
+        panels.append(panel("Panel_Module_%d" % k, c, (w, ROOM_H), anchor=[0.5, 0.5], tag=k, touch=True))
     root = node("Node", "Root", size=[640, 960], children=[
         img("Img_Bg", "imgs/hall/hall_bg.png", (320, 480)),
         panel("Panel_Bg", (0, 0), (640, 960), children=[
-            img("Img_Sun", "imgs/hall/sun.png", (250, 895), children=[
+            # Between the menu's calendar and coin board, clear of the unfolded menu's buttons.
+            img("Img_Sun", "imgs/hall/sun.png", (SUN_X, 895), scale=0.75, children=[
                 img("Img_Sun_Eye", "imgs/hall/sun_eye.png", (40, 46), visible=False)]),
-            img("Img_Moon", "imgs/hall/moon.png", (250, 895), visible=False, opacity=0),
+            img("Img_Moon", "imgs/hall/moon.png", (SUN_X, 895), scale=0.75, visible=False, opacity=0),
         ]),
         panel("Panel_Room", (0, 0), (640, 960), children=[
             img("Img_Wall", "imgs/hall/house_wall.png", (320, 440)),
@@ -42,15 +46,16 @@ def hall():
             img("Img_Night", "imgs/hall/night.png", (320, 480), opacity=0, z=20),
             panel("Panel_Touch", (0, 0), (640, 960), z=30, children=panels),
         ]),
-        img("Img_House", "imgs/hall/house_roof.png", (320, 770)),
+        # Narrowed to leave the unfolded menu's column (the sound and photo buttons) free on the left.
+        img("Img_House", "imgs/hall/house_roof.png", (375, 770), scale=[0.82, 1]),
     ])
     tracks = {
         "Img_Night": {"opacity": [key(0, 0), key(119, 0), key(120, 150), key(239, 150),
                                   key(240, 0, "sineIn"), key(299, 150), key(300, 150, "sineOut"), key(359, 0)]},
-        "Img_Sun": {"position": [key(0, [250, 895], "sineInOut"), key(60, [250, 905], "sineInOut"), key(119, [250, 895]),
-                                 key(120, [250, 840]), key(239, [250, 840]),
-                                 key(240, [250, 895], "sineIn"), key(299, [250, 840]),
-                                 key(300, [250, 840], "sineOut"), key(359, [250, 895])],
+        "Img_Sun": {"position": [key(0, [SUN_X, 895], "sineInOut"), key(60, [SUN_X, 905], "sineInOut"),
+                                 key(119, [SUN_X, 895]), key(120, [SUN_X, 840]), key(239, [SUN_X, 840]),
+                                 key(240, [SUN_X, 895], "sineIn"), key(299, [SUN_X, 840]),
+                                 key(300, [SUN_X, 840], "sineOut"), key(359, [SUN_X, 895])],
                     "visible": [key(0, True), key(120, False), key(240, True), key(299, False), key(300, True)]},
         "Img_Moon": {"opacity": [key(0, 0), key(120, 255), key(239, 255), key(240, 0, "sineIn"), key(299, 255),
                                  key(300, 255, "sineOut"), key(359, 0)],

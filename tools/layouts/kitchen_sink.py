@@ -26,7 +26,7 @@ def kitchen_sink():
     items.append(img("Img_Rag", "imgs/items/tool_sponge.png", (140, 230)))
     root = node("Node", "Root", size=[640, 960], children=[
         # The sink covers the kitchen and keeps its touches.
-        img("Img_Bg", k + "sink_bg.png", (320, 480), touch=True),
+        img("Img_Bg", k + "sink_bg.png", (320, 480), touch=True, overlaps="*"),
         panel("Panel_Game", children=game),
         panel("Panel_Item", children=items),
         panel("Panel_Tools"),

@@ -33,7 +33,8 @@ def laundry_outside():
     ]) for i, p in enumerate(LINE_PLACES)]
     root = node("Panel", "Root", size=[640, 960], touch=False, bgColor=[150, 210, 250], bgOpacity=255, children=[
         node("Particle", "Particle_Sun", (220, 830), particle="animation/laundry_sun.plist"),
-        img("Img_Bg", o + "outside_bg.png", (320, 210)),
+        # The ground under everything, the menu's corner buttons too.
+        img("Img_Bg", o + "outside_bg.png", (320, 210), overlaps="*"),
         panel("Panel_Game", children=game),
         panel("Panel_Item", children=items),
         panel("Panel_Tools"),

@@ -33,7 +33,7 @@ def lottery():
             img("Img_Dot_Role_1", dot, (-160, 180)),
             img("Img_Dot_Role_2", dot, (320, 180)),
             text("Txt_Role_Tip", "You tidied the room!", (320, 800), 40, PINK, FONT),
-            panel("Panel_Click", (0, 0), (640, 960)),
+            panel("Panel_Click", (0, 0), (640, 960), overlaps="*"),
         ]),
         panel("Panel_Game", (0, 0), (640, 960), visible=False, children=[
             img("ani_common_light_1", "imgs/lottery/light_1.png", (320, 520)),

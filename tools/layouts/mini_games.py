@@ -73,7 +73,9 @@ def pause():
         ]),
         btn("Button_Close", "Minigames/Common/btn_resume.png", (418, 602)),
     ])
-    layout("Mini_Game_Pause.json", [img("Img_Center", "Minigames/Common/panel_dim.png", (320, 480), children=[board])])
+    # The dim covers the game under the board.
+    layout("Mini_Game_Pause.json", [img("Img_Center", "Minigames/Common/panel_dim.png", (320, 480), overlaps="*",
+                                          children=[board])])
 
 
 def game_over():
@@ -96,7 +98,9 @@ def game_over():
         btn("Button_Quit", "Minigames/Common/btn_quit.png", (350, 60)),
     ])
     board = panel("Panel_Board", (80, 200), (480, 560), children=[top, bottom])
-    layout("Mini_Game_GameOver.json", [img("Img_Center", "Minigames/Common/panel_dim.png", (320, 480), children=[board])])
+    # The dim covers the game under the board.
+    layout("Mini_Game_GameOver.json", [img("Img_Center", "Minigames/Common/panel_dim.png", (320, 480), overlaps="*",
+                                          children=[board])])
 
 
 def hud(labels):

@@ -29,9 +29,10 @@ def nav_menu():
         img("Img_AdPos2", "imgs/menu/ad_pos.png", (360, 5), visible=False),
         img("Img_VideoAd", "imgs/menu/btn_video.png", (575, 75), touch=True),
         img("Img_VideoReward", "imgs/menu/btn_video_reward.png", (465, 75), touch=True),
-        img("Img_Calendar", "imgs/menu/calendar.png", (430, 895), children=[
+        # Small enough to leave room for the hall's sun between it and the coin board.
+        img("Img_Calendar", "imgs/menu/calendar.png", (376, 895), scale=0.75, children=[
             text("Txt_Day", "1", (55, 42), 44, (200, 40, 40))]),
-        img("Img_Gold", "imgs/menu/gold.png", (555, 900), touch=True, children=[
+        img("Img_Gold", "imgs/menu/gold.png", (562, 900), touch=True, children=[
             node("TextBMFont", "Fnt_Gold", (95, 30), text="0", file="fonts/gold.fnt", color=[150, 80, 0])]),
     ])
     tracks = {"Img_Calendar": {"rotation": [key(0, 0, "sineInOut"), key(30, -6, "sineInOut"), key(60, 6, "sineInOut"),

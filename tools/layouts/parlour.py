@@ -26,8 +26,9 @@ def parlour():
         img("Img_Tv_Logo", P + "tv_logo.png", (200, 720)),
         img("Img_Tv_Open", P + "tv_open.png", (200, 720), children=[
             img("Img_Tv_Open_0", P + "tv_glow.png", (100, 70))]),
-        img("Img_AirCondition", P + "aircon.png", (250, 890)),
-        img("Img_AirCondition_Open", P + "aircon_open.png", (250, 890)),
+        # Between the menu's back button and its calendar.
+        img("Img_AirCondition", P + "aircon.png", (218, 890), scale=0.8),
+        img("Img_AirCondition_Open", P + "aircon_open.png", (218, 890), scale=0.8),
         {"type": "Particle", "name": "Particle_AirCondition", "particle": "animation/parlour_aircon_wind.plist",
          "pos": [250, 835]},
         img("Img_Dirty_Dirty_1", P + "dirty_spot.png", (400, 720)),

@@ -9,7 +9,7 @@ def layout(rel, children):
 
 
 def photo():
-    layout("ui/UI_Capture.csb", [full_panel("Panel_Game", touch=True, bgColor=[0, 0, 0], bgOpacity=150, children=[
+    layout("ui/UI_Capture.csb", [full_panel("Panel_Game", touch=True, overlaps="*", bgColor=[0, 0, 0], bgOpacity=150, children=[
         node("ImageView", "Img_Capture", [320, 480], file="imgs/capture/capture_bg.png", children=[
             node("Panel", "Panel_Capture", [90, 180], size=[400, 600], bgColor=[255, 255, 255]),
             node("ImageView", "Img_Frame", [290, 480], file="imgs/capture/frame.png"),

@@ -6,7 +6,7 @@ from layoutlib import FONT, btn, img, panel, root_node, setup, text, write_layou
 
 def room_lock():
     root = root_node([
-        panel("Panel_Game", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=140),
+        panel("Panel_Game", (0, 0), (640, 960), touch=True, overlaps="*", bgColor=[0, 0, 0], bgOpacity=140),
         btn("Btn_Back", "imgs/menu/btn_back.png", (60, 900)),
         img("Img_Lock", "imgs/lock/lock_big.png", (320, 480), children=[
             text("Txt_Lock", "Tap to open", (95, -30), 32, (255, 255, 255), FONT),

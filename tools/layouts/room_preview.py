@@ -10,10 +10,10 @@ def layout(rel, children):
 
 def room_preview():
     layout("ui/UI_ScenePreview.csb", [full_panel("Panel_Game", children=[
-        full_panel("Panel_Mask", touch=True, bgColor=[0, 0, 0], bgOpacity=40, visible=False),
+        full_panel("Panel_Mask", touch=True, overlaps="*", bgColor=[0, 0, 0], bgOpacity=40, visible=False),
         node("ImageView", "Img_Dot_1", [80, 180], file="imgs/scenePreview/dot.png"),
         node("ImageView", "Img_Dot_2", [320, 180], file="imgs/scenePreview/dot.png"),
-        full_panel("Panel_Picture", touch=True, bgColor=[0, 0, 0], bgOpacity=150, children=[
+        full_panel("Panel_Picture", touch=True, overlaps="*", bgColor=[0, 0, 0], bgOpacity=150, children=[
             # behind the picture until the girl takes it
             node("ImageView", "Img_Shaddow", [320, 520], file="imgs/scenePreview/shadow.png"),
             node("ImageView", "Img_Preview", [320, 520], file="imgs/scenePreview/preview_home.png", children=[

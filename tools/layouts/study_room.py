@@ -27,7 +27,8 @@ def study_room():
     tools = [img("Img_Exit", "imgs/study/btn_exit.png", (75, 900)),
              img("Img_MiniGame", "imgs/study/btn_minigame.png", (200, 130)),
              img("Img_Video", "imgs/study/btn_video.png", (440, 190)),  # clear of the menu's video buttons
-             img("Img_ET", "imgs/study/et_friend.png", (560, 860))]
+             # Left of the calendar: the menu's coin board comes back at the top right after a repair.
+             img("Img_ET", "imgs/study/et_friend.png", (230, 880))]
     write_json("ui/UI_Module_StudyRoom.csb", {"version": 1, "root": {
         "type": "Node", "name": "Root", "size": [640, 960], "children": [
             img("Img_Bg", "imgs/study/study_bg.png", (320, 480)),

@@ -18,7 +18,7 @@ def task_panel(i, y):
 
 def task_board():
     root = root_node([
-        panel("Panel_Shade", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=120),
+        panel("Panel_Shade", (0, 0), (640, 960), touch=True, overlaps="*", bgColor=[0, 0, 0], bgOpacity=120),
         img("Img_Center", "imgs/task/board.png", (320, 480), children=[
             panel("Panel_Board", (0, 0), (560, 700), children=[
                 # The body itself is drawn transparent: the visible board is its own picture.

@@ -6,10 +6,11 @@ from layoutlib import img, node, setup
 from room_common import DOT, panel, write_room
 
 
-def room(bg, game, items, tools, dot1, dot2):
-    """The frame of the toilet and its sub-rooms: background, the four layers and the markers."""
+def room(bg, game, items, tools, dot1, dot2, covers=False):
+    """The frame of the toilet and its sub-rooms: background, the four layers and the markers. A
+    sub-room's background covers the toilet under it."""
     return node("Node", "Root", size=[640, 960], children=[
-        img("Img_Bg", bg, (320, 480)),
+        img("Img_Bg", bg, (320, 480), **({"overlaps": "*"} if covers else {})),
         panel("Panel_Game", children=game),
         panel("Panel_Item", children=items),
         panel("Panel_Tools", children=tools),
@@ -30,7 +31,7 @@ def water_panel(file, points):
 
 def toilet():
     game = [
-        img("Img_Light", "imgs/toilet/light.png", (320, 790)),
+        img("Img_Light", "imgs/toilet/light.png", (320, 765)),  # under the menu's calendar
         img("Img_Sink", "imgs/toilet/hub_sink.png", (130, 560), children=[
             img("Img_Dirty", "imgs/toilet/hub_dirty_sink.png", (100, 150))]),
         img("Img_Toilet", "imgs/toilet/hub_toilet.png", (500, 560), children=[

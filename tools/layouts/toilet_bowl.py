@@ -20,7 +20,8 @@ def toilet_bowl():
     items.append(trash_can((740, 260)))
     tools = [img("Img_Tools_Watering", "imgs/items/tool_watering.png", (740, 300)), rag((740, 300)),
              img("Img_Tools_Brush", "imgs/items/tool_brush.png", (740, 300))]
-    write_room("UI_Module_ToiletToilet.csb", room(t + "toilet_bg.png", game, items, tools, (740, 260), (550, 250)))
+    write_room("UI_Module_ToiletToilet.csb", room(t + "toilet_bg.png", game, items, tools, (740, 260), (550, 250),
+                                                       covers=True))
 
 
 def main(argv=None):

@@ -15,8 +15,12 @@ TOYS = [  # UI_Name, short name, parts, node name, repair kind, chips
 ]
 
 
+TRAY_X = 281
+
+
 def repair_window():
-    tray = img("Img_Tray", "imgs/toyrepair/tray.png", (320, 110), children=[
+    # Narrowed and left of the middle: its right end stays clear of the menu's video button.
+    tray = img("Img_Tray", "imgs/toyrepair/tray.png", (TRAY_X, 110), scale=0.86, children=[
         img("Img_Neelde", "imgs/toyrepair/needle.png", (120, 85), children=[
             img("Img_Neelde_Block", "imgs/toyrepair/needle_tip.png", (20, 138)),
             img("Img_Neelde_Animation", "imgs/toyrepair/needle_hand.png", (20, 60), visible=False)]),
@@ -25,11 +29,12 @@ def repair_window():
         img("Img_Chips_Dot1", "imgs/toyrepair/dot.png", (120, 85)),
         img("Img_Chips_Dot2", "imgs/toyrepair/dot.png", (280, 85)),
         img("Img_Chips_Dot3", "imgs/toyrepair/dot.png", (440, 85))])
-    tools = [tray, img("Img_Tray_Dot1", "imgs/toyrepair/dot.png", (320, 110)),
-             img("Img_Tray_Dot2", "imgs/toyrepair/dot.png", (320, -120))]
+    tools = [tray, img("Img_Tray_Dot1", "imgs/toyrepair/dot.png", (TRAY_X, 110)),
+             img("Img_Tray_Dot2", "imgs/toyrepair/dot.png", (TRAY_X, -120))]
     write_json("ui/UI_Module_StudyRoom_Toy.csb", {"version": 1, "root": {
         "type": "Node", "name": "Root", "size": [640, 960], "children": [
-            layer("Panel_Game", [], touch=True, bgColor=[0, 0, 0], bgOpacity=150),
+            # Covers the study room: nothing under the repair takes a tap.
+            layer("Panel_Game", [], touch=True, bgColor=[0, 0, 0], bgOpacity=150, overlaps="*"),
             layer("Panel_Item", []), layer("Panel_Tools", tools),
             {"type": "Button", "name": "Btn_Close", "file": "imgs/toyrepair/btn_close.png", "pos": [580, 900]}]}})
 

@@ -6,7 +6,7 @@ from layoutlib import FONT, btn, img, panel, root_node, setup, text, write_layou
 
 def unlock():
     root = root_node([
-        panel("Panel_Game", (0, 0), (640, 960), touch=True, bgColor=[0, 0, 0], bgOpacity=150, children=[
+        panel("Panel_Game", (0, 0), (640, 960), touch=True, overlaps="*", bgColor=[0, 0, 0], bgOpacity=150, children=[
             img("Img_Center", "imgs/unlock/dialog.png", (320, 480), children=[
                 text("Txt_Title", "Open this room?", (260, 500), 36, (224, 120, 0), FONT),
                 text("Txt_Name", "", (260, 445), 32, (80, 50, 20), FONT),

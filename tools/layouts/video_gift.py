@@ -10,11 +10,11 @@ def layout(rel, children):
 
 
 def video_gift():
-    layout("ui/UI_Reward_Video.csb", [full_panel("Panel_Game", touch=True, bgColor=[0, 0, 0], bgOpacity=150, children=[
+    layout("ui/UI_Reward_Video.csb", [full_panel("Panel_Game", touch=True, overlaps="*", bgColor=[0, 0, 0], bgOpacity=150, children=[
         node("ImageView", "Img_Center", [320, 480], file="imgs/reward/video_bg.png", children=[
             node("Button", "Btn_Video", [260, 90], file="imgs/reward/btn_watch.png"),
             node("Button", "Btn_Close", [490, 410], file="imgs/reward/btn_close.png")]),
-        full_panel("Panel_Spine", touch=True, bgColor=[0, 0, 0], bgOpacity=90, children=[
+        full_panel("Panel_Spine", touch=True, overlaps="*", bgColor=[0, 0, 0], bgOpacity=90, children=[
             node("ImageView", "Img_Wait", [320, 480], file="imgs/reward/waiting.png")])])])
 
 

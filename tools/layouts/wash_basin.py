@@ -11,7 +11,7 @@ def wash_basin():
     places = [("Img_Sink_Cup", "cup.png", (130, 690)), ("Img_Sink_ToothBrush", "wujian_yashuan_03.png", (230, 710)),
               ("Img_FaceCleaner", "wujian_ximiannai_01.png", (420, 705)), ("Img_Soap", "wujian_xiangzao_01.png", (520, 675))]
     game = [
-        img("Img_Mirror", s + "mirror.png", (320, 800)),
+        img("Img_Mirror", s + "mirror.png", (320, 752), scale=0.8),  # under the menu's calendar
         img("Img_Shelf", s + "shelf.png", (320, 635)),
     ]
     game += [img(n, s + f, p, visible=False, tag=1) for n, f, p in places]
@@ -32,7 +32,8 @@ def wash_basin():
         img("Img_Soap", s + "wujian_xiangzao_01.png", (480, 230)),
     ]
     tools = [rag((740, 300)), img("Img_Tools_Brush", "imgs/items/tool_brush.png", (740, 300))]
-    write_room("UI_Module_ToiletSink.csb", room(s + "sink_bg.png", game, items, tools, (740, 300), (560, 240)))
+    write_room("UI_Module_ToiletSink.csb", room(s + "sink_bg.png", game, items, tools, (740, 300), (560, 240),
+                                                     covers=True))
 
 
 def main(argv=None):

@@ -54,6 +54,7 @@ void BuySuccessForm::createUI() {
     _layer->setBackGroundColorOpacity(150);
     _layer->setTouchEnabled(true);
     _layer->setSwallowTouches(true);
+    _layer->setMeantOverlaps({"*"});  // covers the screen
     _layer->addTouchEventListener([this](Ref* s, ui::Widget::TouchEventType t) { onLayerTouch(s, t); });
     addChild(_layer);
 

@@ -90,15 +90,7 @@ void LaundryOutsideForm::prepareTools1() {
                 place->setVisible(true);
                 addStepStar(worldPointOf(place));
             }
-            const int step = _stepIndex;
-            delayExecute(this, kPlaceFollowUp, [this, step] {
-                if (step != _stepIndex) return;
-                if (UIGuideForm* g = guideForm()) g->hideGuide();
-                if (!checkIsItemsDirty())
-                    showGuide(kGuideAfterMiss);
-                else if (claimStepFinish(step))
-                    finishStep();
-            });
+            followUpLanding(kPlaceFollowUp, true);
         };
     }
     showGuide(kGuideAfterStart);

@@ -106,6 +106,26 @@ bool RoomForm::claimStepFinish(int stepIndex) {
     return true;
 }
 
+void RoomForm::followUpLanding(float delay, bool hidesGuide, std::function<void()> finish) {
+    const int step = _stepIndex;
+    const bool completes = checkIsItemsDirty();
+    delayExecute(this, delay, [this, step, completes, hidesGuide, finish] {
+        // The follow-up belongs to this step: a later step's items are not its business.
+        if (step != _stepIndex) return;
+        if (hidesGuide)
+            if (UIGuideForm* g = guideForm()) g->hideGuide();
+        if (!completes) {
+            if (!checkIsItemsDirty()) showGuide(kGuideAfterMiss);
+            return;
+        }
+        if (!claimStepFinish(step)) return;
+        if (finish)
+            finish();
+        else
+            finishStep();
+    });
+}
+
 void RoomForm::nextStep() {
     const size_t next = static_cast<size_t>(_stepIndex + 1);
     if (_stepIndex + 1 >= 0 && next < _steps.size())
@@ -317,16 +337,7 @@ void RoomForm::onPlacingTouch(ItemWidget* item) {
 
 void RoomForm::onPlacingArrive(ItemWidget* item) {
     markItemPlaced(item);
-    // The follow-up belongs to this step: a later step's items are not its business.
-    const int step = _stepIndex;
-    delayExecute(this, _placeFollowUp, [this, step] {
-        if (step != _stepIndex) return;
-        if (UIGuideForm* g = guideForm()) g->hideGuide();
-        if (!checkIsItemsDirty())
-            showGuide(kGuideAfterMiss);
-        else if (claimStepFinish(step))
-            finishStep();
-    });
+    followUpLanding(_placeFollowUp, true);
 }
 
 void RoomForm::onMissRelease(ItemWidget*) {
@@ -355,15 +366,7 @@ void RoomForm::onJunkArrive(ItemWidget* item) {
         picture->runAction(Sequence::create(Spawn::create(together), Hide::create()));
         addStepStar(worldPointOf(_trashCan));
     }
-    const int step = _stepIndex;
-    delayExecute(this, kJobFollowUp, [this, step] {
-        if (step != _stepIndex) return;
-        if (!checkIsItemsDirty()) {
-            showGuide(kGuideAfterMiss);
-            return;
-        }
-        // The can leaves once, however close together the last pieces went in.
-        if (!claimStepFinish(step)) return;
+    followUpLanding(kJobFollowUp, false, [this] {
         if (_trashTimeline) _trashTimeline->play("animation_close", false);
         Widget* dot1 = widgetUnder(_panelLocation, "Img_Dot_1");
         if (!_trashCan || !dot1) {

@@ -133,6 +133,11 @@ protected:
     // follow-up of the same step (two landings within one follow-up delay) or of an earlier one.
     bool claimStepFinish(int stepIndex);
     void setStepFinish(std::function<void()> finish) { _stepFinish = std::move(finish); }
+    // Call right after an item of the step landed (marked done). `delay` later: when that landing
+    // completed the step, the step ends (`finish`, finishStep when empty), so the delay always
+    // counts from the last landing; an earlier landing's follow-up only re-arms the hint while
+    // items are left. `hidesGuide`: every follow-up first hides the guide's slide hint.
+    void followUpLanding(float delay, bool hidesGuide, std::function<void()> finish = nullptr);
 
     // --- items ---
     // A widget of the layout by name under `root` (the layout root when null), logged when missing.

@@ -54,14 +54,7 @@ ItemWidget* ToiletSubRoomForm::prepareDrain(const std::string& waterName, DrainL
             }
             SoundManage::getInstance()->playSound(kSoundDrain, false, false);
             if (it->_itemImage) addStepStar(worldPointOf(it->_itemImage));
-            const int step = _stepIndex;
-            delayExecute(this, kJobFollowUp, [this, step] {
-                if (step != _stepIndex) return;
-                if (!checkIsItemsDirty())
-                    showGuide(kGuideAfterMiss);
-                else if (claimStepFinish(step))
-                    finishStep();
-            });
+            followUpLanding(kJobFollowUp, false);
         };
     }
     showGuide(kGuideAfterStart);

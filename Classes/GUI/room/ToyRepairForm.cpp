@@ -366,6 +366,8 @@ void ToyRepairForm::onTouchRagCallback(Ref*, TouchType type) {
             restoreWidgetPosition(_rag, kToolHome);
             SoundManage::getInstance()->stopSound();
             if (checkRagCleanFinish()) {
+                // Clean once: the rag's work is over.
+                _rag->setTouchEnabled(false);
                 addStepStar(GTools::getInstance()->toWorldPoint(_repairNode));
                 SoundManage::getInstance()->playSound(kSoundDone);
                 delayExecute(this, kCleanFollowUp, [this] { finishRepaireLayer(); });
@@ -430,8 +432,7 @@ void ToyRepairForm::canelOperation(Ref*) { report(false); }
 void ToyRepairForm::report(bool done) {
     cancelGuide();
     ResourceManager::getInstance()->delayClearMemory();
-    // Whichever report comes first is the only one (a cancel during the zoom back, a second clean
-    // release of the rag).
+    // Whichever report comes first is the only one (a cancel during the zoom back).
     if (_reported) return;
     _reported = true;
     if (_subWindowCallback) {

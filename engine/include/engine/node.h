@@ -76,6 +76,10 @@ public:
     const std::string& getTagData() const { return _tagData; }
     void setTagNumber(int n) { _tagNumber = n; }
     int getTagNumber() const { return _tagNumber; }
+    // Names of the nodes this one lies over or under on purpose ("*": any), from the layout's
+    // "overlaps" key; read by layout checks, not by drawing or touch.
+    void setMeantOverlaps(std::vector<std::string> names) { _meantOverlaps = std::move(names); }
+    const std::vector<std::string>& getMeantOverlaps() const { return _meantOverlaps; }
     // Typed label for diagnostics and layout tooling ("Node", "Sprite", ...).
     virtual const char* typeName() const { return "Node"; }
 
@@ -194,6 +198,7 @@ protected:
     std::string _name;
     std::string _tagData;
     int _tagNumber = 0;
+    std::vector<std::string> _meantOverlaps;
     int _localZOrder = 0;
     unsigned _orderOfArrival = 0;
     Node* _parent = nullptr;

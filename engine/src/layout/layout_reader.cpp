@@ -191,6 +191,16 @@ void applyCommon(Node* n, const LayoutObject& o, const Value& obj) {
     }
     if (o.has("color")) n->setColor(o.getColor("color", n->getColor()));
     if (o.has("z")) n->setLocalZOrder(o.getInt("z", n->getLocalZOrder()));
+    if (const Value* ov = member(obj, "overlaps")) {
+        std::vector<std::string> names;
+        if (ov->IsArray()) {
+            for (const Value& v : ov->GetArray())
+                if (v.IsString()) names.emplace_back(v.GetString());
+        } else if (ov->IsString()) {
+            names.emplace_back(ov->GetString());
+        }
+        n->setMeantOverlaps(std::move(names));
+    }
 }
 
 // Builds the node of one object and its subtree; null when the object is to be left out.

@@ -281,3 +281,67 @@ TEST_F(WindowSwitchTest, MenuGuideAndLockNeverTakeTheBackKey) {
 }
 
 }  // namespace
+
+// One question at a time: a second leave request while a question or a switch is pending is
+// ignored, and a switch takes the questions of the window it leaves with it.
+TEST_F(WindowSwitchTest, TheRoomsBackButtonAndTheBackKeyTogetherAskOnce) {
+    startGame();
+    openKitchen();
+    ASSERT_TRUE(driver.tap("Btn_Back"));
+    driver.advance(0.2);
+    EXPECT_TRUE(driver.back());
+    driver.advance(0.4);  // the button's request comes 0.5 s after its tap
+    ASSERT_EQ(dialogs().size(), 1u);
+    answer("Btn_Yes");
+    EXPECT_EQ(currentId(), WINDOW_ID_HALL);
+    EXPECT_TRUE(dialogs().empty()) << "the hall shows no question";
+    ASSERT_NE(hall(), nullptr);
+    driver.back();
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->getMsgID(), 10);
+}
+
+TEST_F(WindowSwitchTest, ABackKeyAfterARoomIsChosenIsIgnoredAndTheRoomOpensWithoutAQuestion) {
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+    startGame();
+    driver.advance(0.6);
+    ASSERT_TRUE(driver.tap("Panel_Module_1"));
+    driver.advance(0.2);
+    driver.back();
+    EXPECT_TRUE(dialogs().empty());
+    driver.advance(0.5);
+    auto* story = dynamic_cast<UIDialogForm*>(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG));
+    ASSERT_NE(story, nullptr);
+    // The story itself is a question: the back key waits for it too.
+    driver.back();
+    EXPECT_TRUE(dialogs().empty());
+    for (int i = 0; i < 20 && UIManager::getInstance()->findForm(WINDOW_ID_DIALOG); ++i) {
+        driver.tap("Panel_Dialog");
+        driver.advance(0.55);
+    }
+    driver.advance(3.05);
+    ASSERT_EQ(currentId(), WINDOW_ID_PARLOUR);
+    EXPECT_TRUE(dialogs().empty());
+    // The room's own leave request works as before.
+    driver.back();
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->getMsgID(), 1);
+}
+
+TEST_F(WindowSwitchTest, ASwitchRemovesTheQuestionsOfTheWindowItLeaves) {
+    startGame();
+    openKitchen();
+    // A question from a leave request and a tip, both standing when the kitchen is left.
+    driver.back();
+    NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip", Integer::create(5));
+    ASSERT_EQ(dialogs().size(), 2u);
+    gameScene()->showWinForm(WINDOW_ID_HALL);
+    EXPECT_TRUE(dialogs().empty());
+    driver.frames(1);
+    EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_ALERT_DIALOG), nullptr) << "the dialogs are gone";
+    driver.advance(0.5);
+    ASSERT_NE(hall(), nullptr);
+    driver.back();
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0]->getMsgID(), 10);
+}

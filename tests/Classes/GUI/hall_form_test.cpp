@@ -5,6 +5,7 @@
 
 #include "Entity/ItemList.h"
 #include "GUI/UIDialogForm.h"
+#include "engine/particle.h"
 #include "framework/KivUtils.h"
 #include "window_fixture.h"
 
@@ -349,6 +350,24 @@ TEST_F(HallRoomsTest, TapsDuringADayChangeDoNothing) {
     EXPECT_TRUE(driver.tap("Panel_Module_2"));
     EXPECT_EQ(AudioEngine::getInstance().recording()->countOf("playEffect"), 0u);
     EXPECT_TRUE(dialogs().empty());
+}
+
+TEST_F(HallRoomsTest, TheRoomTapSparkleShowsAtTheMiddleOfTheCard) {
+    provideWindows({WINDOW_ID_PARLOUR});
+    startGame();
+    driver.advance(0.6);
+    auto* panel = driver.find<ui::Widget>("Panel_Module_1");
+    ASSERT_NE(panel, nullptr);
+    const Size& size = panel->getContentSize();
+    const Vec2 middle = panel->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    ASSERT_TRUE(driver.tap(middle));
+    ParticleSystem* sparkle = nullptr;
+    for (Node* c : hall()->getChildren())
+        if (auto* p = dynamic_cast<ParticleSystem*>(c); p && c->getLocalZOrder() == 100) sparkle = p;
+    ASSERT_NE(sparkle, nullptr);
+    const Vec2 at = hall()->convertToWorldSpace(sparkle->getPosition());
+    EXPECT_NEAR(at.x, middle.x, 1.0f);
+    EXPECT_NEAR(at.y, middle.y, 1.0f);
 }
 
 }  // namespace

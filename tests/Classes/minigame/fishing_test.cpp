@@ -410,3 +410,28 @@ TEST_F(FishingStocked, TheReelFactorSlowsTheReelInAndTheKindPaysItsStars) {
 }
 
 }  // namespace
+
+TEST_F(Fishing, EveryFishShowsItsValueReadingTheRightWayRoundInBothDirections) {
+    start();
+    const char* const values[_fishDataCounts] = {"2", "1", "2", "-5", "-10", "+5", "+10", "3", "7"};
+    for (int id = 0; id < _fishDataCounts; ++id) {
+        Fish* f = Fish::create(fishLevelDatas[id].frame, id);
+        ASSERT_NE(f, nullptr) << id;
+        auto* label = dynamic_cast<ui::Text*>(f->getValueLabel());
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_EQ(label->getString(), values[id]);
+        EXPECT_EQ(label->getName(), "Txt_Value");
+    }
+    // Fish swim both ways; each one's digits face the reader, and a caught one's too.
+    std::set<int> directions;
+    for (int f = 0; f < 60 * 60 && directions.size() < 2; ++f) {
+        driver.frames(1);
+        for (Fish* fish : this->fish()) {
+            directions.insert(fish->getDirection());
+            const float outer = fish->getScaleX();
+            EXPECT_EQ(outer < 0, fish->getDirection() == FISH_DIRECTION_RIGHT);
+            EXPECT_GT(outer * fish->getValueLabel()->getScaleX(), 0.0f) << "the digits are not mirrored";
+        }
+    }
+    EXPECT_EQ(directions.size(), 2u);
+}

@@ -57,7 +57,7 @@ TEST_F(BalconyTest, PlayedFromThePreviewToTheCelebration) {
     // Step 1: the can comes in and the withered flowers go into it, shrinking as they fall.
     ASSERT_EQ(balcony->getStepIndex(), 0);
     ASSERT_EQ(balcony->getStepItems().size(), 6u);
-    EXPECT_EQ(can()->getPosition(), Vec2(740, 200));
+    EXPECT_EQ(can()->getPosition(), Vec2(740, 235));
     driver.advance(1.0);
     EXPECT_EQ(worldOf(can()), restPoint());
     EXPECT_EQ(can()->getChildByName("Node_Trash")->getLocalZOrder(), 10);
@@ -91,7 +91,7 @@ TEST_F(BalconyTest, PlayedFromThePreviewToTheCelebration) {
     EXPECT_EQ(balcony->getStepIndex(), 0);
     driver.advance(0.1);
     ASSERT_EQ(balcony->getStepIndex(), 1) << "the can has left 2 s after the last flower";
-    EXPECT_EQ(can()->getPosition(), Vec2(740, 200));
+    EXPECT_EQ(can()->getPosition(), Vec2(740, 235));
 
     // Step 2: the six pots, in any order, each through its own flower pot window.
     for (int n = 1; n <= 6; ++n) {

@@ -130,7 +130,7 @@ TEST_F(BedroomTest, PlayedFromThePreviewToTheCelebration) {
     ASSERT_EQ(bedroom->getStepIndex(), 4) << "1.5 s after the second cloth";
 
     // Step 5: the bags jump in; the clothes are sorted; the bags go back where they were.
-    const Vec2 bagsHome(20, -260);
+    const Vec2 bagsHome(20, -385);
     EXPECT_EQ(kiv::KivUtils::toPoint(bags()->getTagData().c_str()), bagsHome);
     EXPECT_EQ(Form::getChildWidgetByName(slotOf(true, 1)->getParent(), "Img_Cloth_Bag_Cover")->getLocalZOrder(), 10);
     driver.advance(0.5);

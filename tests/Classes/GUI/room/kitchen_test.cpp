@@ -238,3 +238,23 @@ TEST_F(KitchenTest, ALeftoverDroppedOnAnotherLeftoversPlaceFliesHome) {
     }
     EXPECT_EQ(countEffect("food_in_fridge"), 0u);
 }
+
+TEST_F(KitchenTest, TheFridgeShutsASecondAfterTheLastOfQuickLeftovers) {
+    closePreview();
+    ASSERT_TRUE(driver.tap(worldOf(game("Img_Fridge"))));
+    ASSERT_EQ(kitchen->getStepIndex(), 1);
+    // Three leftovers in quick succession: each lands well within the 0.5 s follow-up of the one before.
+    for (int n = 1; n <= 3; ++n) {
+        const std::string name = "Img_Food_" + std::to_string(n);
+        place(item(name), game(name));
+    }
+    driver.advance(0.45);
+    EXPECT_EQ(kitchen->getStepIndex(), 1) << "an earlier leftover's follow-up does not end the step";
+    driver.advance(0.1);
+    EXPECT_EQ(kitchen->getStepIndex(), 2);
+    driver.advance(0.35);
+    EXPECT_TRUE(game("Img_Fridge_Cover")->isVisible()) << "the fridge still open 0.9 s after the last";
+    driver.advance(0.1);
+    EXPECT_FALSE(game("Img_Fridge_Cover")->isVisible()) << "shut 1 s after the last arrival";
+    EXPECT_EQ(countEffect("fridge_close"), 1u);
+}

@@ -434,28 +434,37 @@ TEST_F(RoomStepsTest, SubRoomReportsDoneOneSecondAfterItsEnd) {
     lone->finishModuleWork(true);
 }
 
-TEST_F(RoomStepsTest, JobsFinishingCloseTogetherEndTheirStepOnce) {
+TEST_F(RoomStepsTest, JobsFinishingCloseTogetherEndTheirStepOnceAFullDelayAfterTheLast) {
     room = open();
     EXPECT_TRUE(driver.tap(at("Img_Tap_1")));
     EXPECT_TRUE(driver.tap(at("Img_Tap_2")));
-    // Both things land within one follow-up delay: each landing's follow-up tests the step, but
-    // only the first one ends it, and the trash step that follows is not skipped.
+    // Both things land within one follow-up delay: the first landing's follow-up finds the step
+    // done but leaves it to the last landing's, so the 0.5 s count from the last landing.
     dragTo(at("Img_Put_1"), worldOf(game("Img_Put_1")));
     driver.advance(0.2);
     dragTo(at("Img_Put_2"), worldOf(game("Img_Put_2")));
     driver.advance(0.35);
-    EXPECT_EQ(room->getStepIndex(), 2) << "the first landing's follow-up ends the step";
+    EXPECT_EQ(room->getStepIndex(), 1) << "the first landing's follow-up does not end the step";
+    driver.advance(0.1);
+    EXPECT_EQ(room->getStepIndex(), 1);
+    driver.advance(0.1);
+    EXPECT_EQ(room->getStepIndex(), 2) << "0.5 s after the last landing";
     driver.advance(1.0);
     EXPECT_EQ(room->started, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(room->getStepItems().size(), 2u);
 
-    // Both pieces go in within one follow-up: the can leaves once and the rag's step stays.
+    // Both pieces go in within one follow-up: the can leaves once, 1 s after the last piece plus
+    // its own 0.5 s pause and 0.5 s move, and the rag's step stays.
     driver.advance(0.5);
-    const Vec2 can = worldOf(room->_trashCan);
-    dragTo(at("Img_Junk_1"), can);
+    Widget* can = room->_trashCan;
+    const Vec2 rest = can->getPosition();
+    dragTo(at("Img_Junk_1"), worldOf(can));
     driver.advance(0.3);
-    dragTo(at("Img_Junk_2"), can);
-    driver.advance(2.0);
+    dragTo(at("Img_Junk_2"), worldOf(can));
+    driver.advance(1.45);
+    EXPECT_EQ(can->getPosition(), rest) << "the can waits 1 s from the last piece, then 0.5 s";
+    EXPECT_EQ(room->started, (std::vector<int>{1, 2, 3}));
+    driver.advance(0.6);
     EXPECT_EQ(room->started, (std::vector<int>{1, 2, 3, 4}));
     driver.advance(3.0);
     EXPECT_EQ(room->started, (std::vector<int>{1, 2, 3, 4}));

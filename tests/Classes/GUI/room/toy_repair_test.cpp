@@ -415,15 +415,23 @@ TEST_F(ToyRepairTest, ARepairReportRunsTheDaysHintAgain) {
     EXPECT_TRUE(clickHandOn("Img_MiniGame"));
 }
 
-TEST_F(ToyRepairTest, TwoCleanReleasesBeforeTheShrinkStillReportOnce) {
+TEST_F(ToyRepairTest, TheRagIsDoneAtTheFirstCleanReleaseAndTheRepairFinishesOnce) {
     ToyRepairForm* r = open(kCar);
     ASSERT_TRUE(r);
+    RefPtr<ToyRepairForm> keep(r);  // rubbed at after it has gone
     clearSounds();
     rub(r, 350, 610);
-    // The rag is back home 0.2 s later and is let go clean once more before the shrink begins.
+    ASSERT_EQ(countSound(29), 1);
+    EXPECT_FALSE(r->getRag()->isTouchEnabled()) << "the rag's work is over";
+    // The child keeps rubbing and letting go before and during the zoom back: nothing more happens.
     driver.advance(0.25);
-    EXPECT_TRUE(driver.tap(centre(r->getRag())));
-    EXPECT_EQ(countSound(29), 2);
+    driver.tap(centre(r->getRag()));
+    EXPECT_EQ(particlesOn(r, 100), 1) << "one star burst";
+    for (int i = 0; i < 2; ++i) {
+        driver.advance(0.25);
+        rub(r, 350, 450);
+    }
+    EXPECT_EQ(countSound(29), 1) << "one finishing sound";
     driver.advance(2.5);
     EXPECT_TRUE(repaired(kCar));
     EXPECT_EQ(countSound(14), 1) << "the study room heard one report";
