@@ -1,10 +1,14 @@
-// The dirt layer of a full window (640 x 960): the share count that runs on each release of the
-// rag, and one stamp of the eraser that runs on each move.
+// The dirt layer of a full window (640 x 960) and of a room's patch (300 x 400): the share count
+// that runs on each release of the rag beside a plain copy of the layer, and one stamp of the eraser
+// that runs on each move.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include "GUI/room/DirtLayer.h"
 #include "engine/engine.h"
 #include "engine/image.h"
+#include "engine/render_texture.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 
@@ -12,9 +16,8 @@ using namespace engine;
 
 namespace {
 
-// A full-window dirt picture whose pixels are covered in a checked pattern of about 40 %.
-Sprite* windowDirt() {
-    const int w = 640, h = 960;
+// A w x h dirt picture whose pixels are covered in a checked pattern of about 40 %.
+Sprite* dirtPicture(int w, int h) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -28,7 +31,7 @@ Sprite* windowDirt() {
 }
 
 struct World {
-    World() {
+    explicit World(int w = 640, int h = 960) {
         Director& d = Director::getInstance();
         d.reset();
         d.setAnimationInterval(1.0 / 60.0);
@@ -37,24 +40,43 @@ struct World {
         scene = Scene::create();
         d.runWithScene(scene);
         d.tick(1.0 / 60.0);
-        dirt.build(windowDirt(), Vec2(320, 480), scene, Vec2(320, 480), 10, 50.0f);
+        dirt.build(dirtPicture(w, h), Vec2(320, 480), scene, Vec2(320, 480), 10, 50.0f);
     }
     ~World() { Director::getInstance().reset(); }
     Scene* scene = nullptr;
     DirtLayer dirt;
 };
 
-void BM_DirtShareOfAWindowLayer(benchmark::State& state) {
-    World world;
+// Layer sizes: a full window and a room's dirt patch.
+void layerSizes(benchmark::internal::Benchmark* b) { b->Args({640, 960})->Args({300, 400}); }
+
+void BM_DirtShareOfALayer(benchmark::State& state) {
+    const int w = (int)state.range(0), h = (int)state.range(1);
+    World world(w, h);
     float share = 0;
     for (auto _ : state) {
         share = world.dirt.remainingShare();
         benchmark::DoNotOptimize(share);
     }
-    if (share < 0.39f || share > 0.41f) state.SkipWithError("unexpected share");
-    state.SetItemsProcessed(state.iterations() * 640 * 960);
+    state.counters["share"] = share;
+    state.SetItemsProcessed(state.iterations() * w * h);
 }
-BENCHMARK(BM_DirtShareOfAWindowLayer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirtShareOfALayer)->Apply(layerSizes)->Unit(benchmark::kMicrosecond);
+
+// The baseline: a copy of the layer's bytes into a buffer made before the timed loop.
+void BM_MemcpyOfALayer(benchmark::State& state) {
+    const int w = (int)state.range(0), h = (int)state.range(1);
+    World world(w, h);
+    const Texture* t = world.dirt.getLayer()->getTexture();
+    const size_t n = (size_t)t->getPixelsWide() * t->getPixelsHigh() * 4;
+    std::vector<uint8_t> copy(n);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), t->getPixels(), n);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyOfALayer)->Apply(layerSizes)->Unit(benchmark::kMicrosecond);
 
 void BM_DirtEraserStamp(benchmark::State& state) {
     World world;

@@ -99,13 +99,13 @@ RenderTexture* makeDirtLayer() {
     return rt;
 }
 
-// The check: the layer's bytes read back into a fresh buffer (alpha is the same premultiplied or
-// not) with every pixel's alpha counted on the way.
+// The check: the layer's bytes read back into a buffer kept between checks (alpha is the same
+// premultiplied or not) with every pixel's alpha counted on the way.
 void BM_DirtShareCount(benchmark::State& state) {
     RenderTexture* rt = makeDirtLayer();
     size_t count = 0;
+    std::vector<uint8_t> pixels;
     for (auto _ : state) {
-        std::vector<uint8_t> pixels;
         count = rt->readPixels(pixels);
         benchmark::DoNotOptimize(count);
     }
@@ -113,6 +113,19 @@ void BM_DirtShareCount(benchmark::State& state) {
     rt->release();
 }
 BENCHMARK(BM_DirtShareCount)->Unit(benchmark::kMicrosecond);
+
+// The count where the pixels lie, nothing copied (what the room's dirt check uses).
+void BM_DirtShareCountInPlace(benchmark::State& state) {
+    RenderTexture* rt = makeDirtLayer();
+    size_t count = 0;
+    for (auto _ : state) {
+        count = rt->countCoveredPixels();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["share"] = (double)count / (kW * kH);
+    rt->release();
+}
+BENCHMARK(BM_DirtShareCountInPlace)->Unit(benchmark::kMicrosecond);
 
 // The same through a read-back picture with straight alpha (colours divided by alpha).
 void BM_DirtShareCountStraightImage(benchmark::State& state) {
@@ -149,12 +162,12 @@ void BM_EraseStamp(benchmark::State& state) {
 }
 BENCHMARK(BM_EraseStamp)->Unit(benchmark::kMicrosecond);
 
-// A plain copy of the layer's bytes into a fresh buffer.
+// A plain copy of the layer's bytes into a buffer made once, before the timed loop.
 void BM_LayerMemcpy(benchmark::State& state) {
     RenderTexture* rt = makeDirtLayer();
     const size_t n = (size_t)kW * kH * 4;
+    std::vector<uint8_t> copy(n);
     for (auto _ : state) {
-        std::vector<uint8_t> copy(n);
         std::memcpy(copy.data(), rt->getTexture()->getPixels(), n);
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
@@ -167,5 +180,5 @@ BENCHMARK(BM_LayerMemcpy)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return benchscene::runAndPrintRatio(argc, argv, "BM_DirtShareCount", "BM_LayerMemcpy",
-                                        "dirt-share count / memcpy of the layer (target at most 2)");
+                                        "dirt-share read-back and count / memcpy of the layer (target at most 1.5)");
 }

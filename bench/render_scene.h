@@ -79,6 +79,13 @@ inline std::vector<Placement> mixedLayout(int n, uint32_t seed) {
     return out;
 }
 
+// The same placements and angles at native size (scale 1): every sprite at its texture's own size.
+inline std::vector<Placement> nativeSizeLayout(int n, uint32_t seed) {
+    std::vector<Placement> out = mixedLayout(n, seed);
+    for (Placement& p : out) p.scale = 1.0f;
+    return out;
+}
+
 inline engine::Texture* makeTexture(const Picture& pic) {
     std::vector<uint8_t> px = makePicture(pic.kind, pic.w, pic.h);
     engine::Image img;
@@ -140,7 +147,10 @@ public:
         // One time a benchmark: its median when repeated, else its single run.
         for (const Run& r : runs) {
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-            if (r.iterations > 0) times[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.iterations > 0) {
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
+                if (!r.run_name.args.empty()) times[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -84,6 +84,7 @@ void EventDispatcher::registerListener(EventListener* l, Node* node, int priorit
     l->_serial = ++_serial;
     l->_paused = node ? !node->isRunning() : false;
     _listeners.push_back(l);
+    ++_listenerVersion;
     if (node) _byNode[node].push_back(l);
 }
 
@@ -92,6 +93,7 @@ void EventDispatcher::unregister(EventListener* l) {
     l->_registered = false;
     auto it = std::find(_listeners.begin(), _listeners.end(), l);
     if (it != _listeners.end()) _listeners.erase(it);
+    ++_listenerVersion;
     if (l->_node) {
         auto bn = _byNode.find(l->_node);
         if (bn != _byNode.end()) {
@@ -174,6 +176,13 @@ void numberInDrawOrder(Node* n, const std::unordered_map<Node*, std::vector<Even
 }  // namespace
 
 std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) {
+    Scene* running = Director::getInstance().getRunningScene();
+    OrderCache& cache = _orderCache[(int)type];
+    if (cache.valid && cache.tree == Node::getTreeVersion() && cache.listeners == _listenerVersion &&
+        cache.scene == running) {
+        for (EventListener* l : cache.order) l->retain();
+        return cache.order;
+    }
     std::vector<EventListener*> below, graph, above;
     for (EventListener* l : _listeners) {
         if (l->_type != type) continue;
@@ -194,9 +203,9 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) {
     std::vector<EventListener*> out = below;
     if (!graph.empty()) {
         std::unordered_map<Node*, int> order;
-        if (Scene* scene = Director::getInstance().getRunningScene()) {
+        if (running) {
             int next = 0;
-            numberInDrawOrder(scene, _byNode, order, next);
+            numberInDrawOrder(running, _byNode, order, next);
         }
         // Only nodes of the running scene; front-most first.
         graph.erase(std::remove_if(graph.begin(), graph.end(),
@@ -210,6 +219,12 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) {
         out.insert(out.end(), graph.begin(), graph.end());
     }
     out.insert(out.end(), above.begin(), above.end());
+    // The numbering sorted children on the way; that changes no drawing order.
+    cache.tree = Node::getTreeVersion();
+    cache.listeners = _listenerVersion;
+    cache.scene = running;
+    cache.valid = true;
+    cache.order = out;
     for (EventListener* l : out) l->retain();
     return out;
 }

@@ -12,6 +12,7 @@
 namespace engine {
 namespace {
 unsigned g_arrival = 0;
+uint64_t g_treeVersion = 0;
 }
 
 Node* Node::create() { return createAutoreleased<Node>(); }
@@ -190,7 +191,10 @@ void Node::addChild(Node* child, int z) {
     if (_running) child->onEnter();
 }
 
+uint64_t Node::getTreeVersion() { return g_treeVersion; }
+
 void Node::insertChild(Node* child, int z) {
+    ++g_treeVersion;
     child->retain();
     child->_parent = this;
     child->_localZOrder = z;
@@ -207,6 +211,7 @@ void Node::setLocalZOrder(int z) {
     if (z == _localZOrder) return;
     _localZOrder = z;
     _orderOfArrival = ++g_arrival;
+    ++g_treeVersion;
     if (_parent) _parent->_reorderDirty = true;
 }
 
@@ -275,6 +280,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
         index = (size_t)(it - _children.begin());
     }
     _children.erase(_children.begin() + (long)index);
+    ++g_treeVersion;
     child->_parent = nullptr;
     child->release();
 }
@@ -290,6 +296,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> kids;
     kids.swap(_children);
+    ++g_treeVersion;
     for (Node* c : kids) {
         c->autorelease();  // balances the parent's reference at frame end
         if (_running) c->onExit();

@@ -24,6 +24,7 @@ KeyValueStore& KeyValueStore::getInstance() {
 
 void KeyValueStore::open(const std::string& path) {
     _path = path;
+    _flushed.clear();
     _opened = true;
     load();
 }
@@ -130,6 +131,10 @@ bool KeyValueStore::flush() {
         w.String(kv.second.c_str(), (rapidjson::SizeType)kv.second.size());
     }
     w.EndObject();
+    if (!_flushed.empty() && _flushed.size() == buf.GetSize() && _flushed.compare(0, _flushed.size(), buf.GetString()) == 0) {
+        std::string onDisk;
+        if (FileUtils::readFile(_path, onDisk) && onDisk == _flushed) return true;
+    }
 
     std::string dir = ".";
     size_t slash = _path.rfind('/');
@@ -166,6 +171,7 @@ bool KeyValueStore::flush() {
         ::fsync(dfd);
         ::close(dfd);
     }
+    _flushed.assign(buf.GetString(), buf.GetSize());
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/app_probe.h"
 #include "engine/engine.h"
 #include "engine/events.h"
+#include "engine/texture.h"
 
 namespace hosts {
 
@@ -29,6 +30,11 @@ bool setUpEngine(const EngineSetup& setup) {
     d.startAnimation();
     engine::seedRandom(setup.seed);
     return true;
+}
+
+void prefetchPictures() {
+    engine::TextureCache::getInstance().prefetchFolders(
+        {"imgs/home", "imgs/hall", "imgs/menu", "imgs/task", "imgs/module", "imgs/common", "imgs/dialog", "imgs/guide", "imgs", "skeleton", "ui", "effect", "animation"});
 }
 
 void tearDownEngine() {

@@ -19,6 +19,10 @@ struct EngineSetup {
 // at exact fit, 1/60 s frames, the random generator seeded. Returns false (with a log line) when the save folder cannot be made.
 bool setUpEngine(const EngineSetup& setup);
 
+// Starts decoding the game's pictures in the background (the windows the game opens first come
+// first), so that the windows built later take their pixels ready-made.
+void prefetchPictures();
+
 // Ends every scene and puts the engine's singletons back (host shutdown).
 void tearDownEngine();
 

@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
     hosts::GameEntry& game = hosts::gameEntry();
     engine::HostBridge::getInstance().setBackend(std::make_unique<desktop::DesktopHost>(saveDir, video, game.finishWatchView));
     game.launch();
+    hosts::prefetchPictures();
 
     const double step = director.getAnimationInterval();
     const Uint64 freq = SDL_GetPerformanceFrequency();

@@ -104,6 +104,7 @@ int playMain(const std::string& program, const std::vector<std::string>& args,
         return 2;
     }
     hosts::gameEntry().launch();
+    hosts::prefetchPictures();
     // After the launch, so that the script's seed wins over any seeding the game does itself.
     engine::seedRandom(setup.seed);
 

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -359,6 +362,40 @@ TEST_F(CoreTest, StoreWritesAtomicallyAndReadsBackTypedValues) {
     EXPECT_FLOAT_EQ(st.getFloatForKey("f", 0), 0.25f);
     EXPECT_EQ(st.getStringForKey("SAVE_ID_DAILY_TASK", ""), "{1,2,3}");
     EXPECT_EQ(st.getIntegerForKey("missing", -3), -3);
+}
+
+// A flush with nothing new leaves the file alone (no rewrite: its inode stays); one that finds the file
+// changed or gone behind its back writes it again.
+TEST_F(CoreTest, StoreFlushRewritesOnlyWhatChanged) {
+    namespace fs = std::filesystem;
+    std::string path = _tmp + "/save.json";
+    auto& st = KeyValueStore::getInstance();
+    st.open(path);
+    st.setIntegerForKey("SAVE_ID_INT_COIN", 42);
+    ASSERT_TRUE(st.flush());
+    auto inode = [&] {
+        struct stat sb {};
+        ::stat(path.c_str(), &sb);
+        return sb.st_ino;
+    };
+    const auto first = inode();
+    ASSERT_TRUE(st.flush());
+    EXPECT_EQ(inode(), first);
+
+    st.setIntegerForKey("SAVE_ID_INT_COIN", 43);
+    ASSERT_TRUE(st.flush());
+    EXPECT_NE(inode(), first);
+
+    std::ofstream(path, std::ios::trunc) << "{}";
+    ASSERT_TRUE(st.flush());
+    std::string text;
+    FileUtils::readFile(path, text);
+    EXPECT_NE(text.find("43"), std::string::npos);
+    fs::remove(path);
+    ASSERT_TRUE(st.flush());
+    EXPECT_TRUE(FileUtils::exists(path));
+    st.open(path);
+    EXPECT_EQ(st.getIntegerForKey("SAVE_ID_INT_COIN", 0), 43);
 }
 
 TEST_F(CoreTest, TruncatedStoreIsKeptAsideAndTheGameStartsFromDefaults) {

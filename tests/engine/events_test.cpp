@@ -81,6 +81,40 @@ TEST_F(EventsTest, BeganVisitsNegativeFixedThenFrontToBackThenPositiveFixed) {
                             "front:began", "plus3:began"}));
 }
 
+// The dispatch order is kept between touches only while nothing in the tree moves: each change to the
+// tree between two touches shows in the next one.
+TEST_F(EventsTest, EveryTreeChangeBetweenTouchesShowsInTheNextOrder) {
+    Node* a = nodeWithListener(scene, "a", false);
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    Node* b = nodeWithListener(holder, "b", false);
+    auto began = [&] {
+        calls.clear();
+        touch(Code::BEGAN);
+        touch(Code::ENDED);
+        return calls;
+    };
+    EXPECT_EQ(began(), (Calls{"b:began", "a:began"}));
+    EXPECT_EQ(began(), (Calls{"b:began", "a:began"}));
+    a->setLocalZOrder(2);  // z-order
+    EXPECT_EQ(began(), (Calls{"a:began", "b:began"}));
+    Node* c = nodeWithListener(holder, "c", false, false, 9);  // a child deeper down, in front within its parent
+    EXPECT_EQ(began(), (Calls{"a:began", "c:began", "b:began"}));
+    holder->setLocalZOrder(3);  // its parent's z-order moves the whole branch
+    EXPECT_EQ(began(), (Calls{"c:began", "b:began", "a:began"}));
+    b->retain();
+    b->removeFromParentAndCleanup(false);  // a removal that keeps its listener
+    EXPECT_EQ(began(), (Calls{"c:began", "a:began"}));
+    scene->addChild(b);  // back, now last of the scene's children but below the holder
+    b->release();
+    EXPECT_EQ(began(), (Calls{"c:began", "a:began", "b:began"}));
+    holder->removeAllChildren();
+    EXPECT_EQ(began(), (Calls{"a:began", "b:began"}));
+    dispatcher().removeEventListenersForTarget(a);  // a listener change
+    EXPECT_EQ(began(), (Calls{"b:began"}));
+    (void)c;
+}
+
 struct ClaimCase {
     const char* name;
     bool frontClaims, frontSwallows, backClaims;

@@ -64,10 +64,8 @@ float DirtLayer::remainingShare() const {
     const Size size = _layer->getSprite()->getContentSize();
     const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     if (w < 1 || h < 1) return 0.0f;
-    std::vector<uint8_t> pixels;
-    _layer->readPixels(pixels);
-    // Every pixel of the w x h picture once.
-    const size_t covered = countCovered(pixels);
+    // Every pixel of the w x h picture once, where it lies.
+    const size_t covered = _layer->countCoveredPixels();
     return static_cast<float>(covered) / static_cast<float>(w * h);
 }
 

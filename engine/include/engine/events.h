@@ -205,6 +205,16 @@ private:
 
     std::vector<EventListener*> _listeners;  // registration order
     std::unordered_map<Node*, std::vector<EventListener*>> _byNode;
+    // The last dispatch order of each listener type, kept while the scene tree, the running scene and
+    // the listeners stay as they were.
+    struct OrderCache {
+        uint64_t tree = 0, listeners = 0;
+        const void* scene = nullptr;
+        bool valid = false;
+        std::vector<EventListener*> order;
+    };
+    std::unordered_map<int, OrderCache> _orderCache;
+    uint64_t _listenerVersion = 0;
     unsigned _serial = 0;
     bool _enabled = true;
 

@@ -45,7 +45,9 @@ public:
     // Writes by extension: ".png" keeps alpha; ".jpg"/".jpeg" drops it (colour over black,
     // quality 90). Parent folders must exist. False with a log line on failure.
     bool saveToFile(const std::string& path) const;
-    bool saveToPNG(const std::string& path) const;
+    // `fast` compresses for speed (screenshots): a bigger file of the same pixels.
+    bool saveToFile(const std::string& path, bool fast) const;
+    bool saveToPNG(const std::string& path, bool fast = false) const;
     bool saveToJPEG(const std::string& path, int quality = 90) const;
 
     static Format formatForPath(const std::string& path);
@@ -61,6 +63,10 @@ private:
     std::vector<uint8_t> _data;
     std::string _path;
 };
+
+// Decodes PNG or JPEG bytes straight into premultiplied pixels (as Texture keeps them), without log
+// lines: false when the bytes are not a picture this can read.
+bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& w, int& h);
 
 // How many of `count` RGBA pixels (4 bytes each, alpha last) have an alpha above 0.
 size_t countCoveredPixels(const uint8_t* rgba, size_t count);

@@ -111,6 +111,8 @@ public:
     int getLocalZOrder() const { return _localZOrder; }
     // Sorts children by z-order, equal z in order of arrival (called before drawing and hit-testing).
     void sortAllChildren();
+    // Counts every change to any node's children or their z-order (drawing order caches compare it).
+    static uint64_t getTreeVersion();
     unsigned getOrderOfArrival() const { return _orderOfArrival; }
     Scene* getScene() const;
 

@@ -42,6 +42,8 @@ public:
     // The pixels, premultiplied RGBA bytes, rows top to bottom (width * 4 bytes a row). Returns
     // how many of them have an alpha above 0, counted in the same pass.
     size_t readPixels(std::vector<uint8_t>& out) const;
+    // How many pixels have an alpha above 0, counted where they are (nothing is copied).
+    size_t countCoveredPixels() const;
     // The pixels as a new picture with straight alpha (the caller releases it).
     Image* newImage() const;
 

@@ -26,6 +26,7 @@ public:
     void deleteValueForKey(const std::string& key);
     void clear();
     // Writes the file: a temporary file in the same folder, synced, then renamed over the old one.
+    // Nothing is written when the file already holds exactly what would be written.
     bool flush();
 
 private:
@@ -33,6 +34,7 @@ private:
     void load();
     std::string _path;
     bool _opened = false;
+    std::string _flushed;  // what the last flush wrote
     std::map<std::string, std::string> _values;
 };
 

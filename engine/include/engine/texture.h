@@ -1,6 +1,7 @@
 // Textures (premultiplied RGBA8888 pixels in memory) and the texture cache.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     static Texture* createPlaceholder(int w, int h);
 
     bool initWithImage(const Image& image);
+    // Takes premultiplied pixels (w x h, rows top to bottom) without copying them.
+    bool initWithPremultiplied(std::vector<uint32_t>&& pixels, int w, int h);
     bool initBlank(int w, int h);
     void initPlaceholder(int w, int h);
 
@@ -39,8 +42,11 @@ public:
     // Writable pixels (the texture forgets whether it is opaque).
     uint32_t* getPixels() {
         _opaque = -1;
+        _modified = true;
         return _pixels.data();
     }
+    // True once the pixels were handed out for writing.
+    bool isModified() const { return _modified; }
     // True when every texel has alpha 255 (worked out on first use after a change).
     bool isOpaque() const;
 
@@ -62,9 +68,13 @@ private:
     std::vector<uint32_t> _pixels;
     bool _antiAlias = true;
     bool _placeholder = false;
+    bool _modified = false;
     mutable int8_t _opaque = -1;  // -1 unknown, 0 no, 1 yes
     std::string _path;
+    friend class TextureCache;
 };
+
+class DecodedPictures;
 
 class TextureCache {
 public:
@@ -79,9 +89,23 @@ public:
     Texture* getTextureForKey(const std::string& name) const;
     void removeTextureForKey(const std::string& name);
     void removeTexture(Texture* texture);
-    // Drops every texture that nothing but the cache holds.
+    // Drops every texture that nothing but the cache holds. The pixels of a dropped picture file stay
+    // in the store of decoded pictures (within its budget), so loading it again decodes nothing.
     void removeUnusedTextures();
     void removeAllTextures();
+
+    // Decodes these picture files into the store in the background (in the order given, within the
+    // budget); a later addImage of one of them takes its pixels from the store.
+    void prefetchImages(const std::vector<std::string>& names);
+    // The same for every PNG below each folder (found through the search path), folder by folder.
+    void prefetchFolders(const std::vector<std::string>& folders);
+    // Bytes of decoded pixels the store keeps for textures not in the cache; the oldest go first.
+    void setDecodedBudget(size_t bytes);
+    size_t getDecodedBudget() const;
+    size_t getDecodedBytes() const;
+    size_t getDecodedCount() const;
+    // Empties the store (and forgets pending prefetches).
+    void removeDecodedPictures();
     size_t getTextureCount() const { return _textures.size(); }
     // Total bytes of the cached pixels.
     size_t getCachedBytes() const;
@@ -90,9 +114,12 @@ public:
     ~TextureCache();
 
 private:
-    TextureCache() = default;
+    TextureCache();
     std::string keyFor(const std::string& name) const;
+    Texture* loadFile(const std::string& name, const std::string& full);
+    void keepPixels(const std::string& key, Texture* texture);
     std::unordered_map<std::string, Texture*> _textures;
+    std::unique_ptr<DecodedPictures> _decoded;
 };
 
 }  // namespace engine

@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
@@ -253,9 +256,11 @@ Color4B Image::getPixel(int x, int y) const {
     return Color4B(p[0], p[1], p[2], p[3]);
 }
 
-bool Image::saveToFile(const std::string& path) const {
+bool Image::saveToFile(const std::string& path) const { return saveToFile(path, false); }
+
+bool Image::saveToFile(const std::string& path, bool fast) const {
     switch (formatForPath(path)) {
-    case Format::PNG: return saveToPNG(path);
+    case Format::PNG: return saveToPNG(path, fast);
     case Format::JPEG: return saveToJPEG(path, 90);
     default:
         systemLog("render", "cannot save \"%s\": unknown picture format (use .png or .jpg)", path.c_str());
@@ -263,7 +268,7 @@ bool Image::saveToFile(const std::string& path) const {
     }
 }
 
-bool Image::saveToPNG(const std::string& path) const {
+bool Image::saveToPNG(const std::string& path, bool fast) const {
     if (isEmpty()) {
         systemLog("render", "cannot save an empty picture to \"%s\"", path.c_str());
         return false;
@@ -274,6 +279,7 @@ bool Image::saveToPNG(const std::string& path) const {
     img.width = (png_uint_32)_width;
     img.height = (png_uint_32)_height;
     img.format = PNG_FORMAT_RGBA;
+    if (fast) img.flags |= PNG_IMAGE_FLAG_FAST;
     if (!png_image_write_to_file(&img, path.c_str(), 0, _data.data(), 0, nullptr)) {
         systemLog("render", "cannot write \"%s\": %s", path.c_str(), img.message);
         return false;
@@ -332,6 +338,52 @@ bool Image::saveToJPEG(const std::string& path, int quality) const {
 
 namespace {
 
+void premultiplyInPlace(uint32_t* px, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = px[i], a = p >> 24;
+        if (a == 255) continue;
+        px[i] = a == 0 ? 0u : ((pixel::scale(p, a) & 0x00FFFFFFu) | (a << 24));
+    }
+}
+
+}  // namespace
+
+bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& w, int& h) {
+    static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!data || size < 8) return false;
+    if (memcmp(data, kPngSig, 8) != 0) {
+        Image img;
+        if (!img.initWithImageData(data, size)) return false;
+        w = img.getWidth();
+        h = img.getHeight();
+        pixels.resize((size_t)w * h);
+        memcpy(pixels.data(), img.getData(), pixels.size() * 4);
+        premultiplyInPlace(pixels.data(), pixels.size());
+        return true;
+    }
+    png_image img;
+    memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, data, size)) return false;
+    if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
+        png_image_free(&img);
+        return false;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    pixels.resize((size_t)img.width * img.height);
+    if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&img);
+        pixels.clear();
+        return false;
+    }
+    w = (int)img.width;
+    h = (int)img.height;
+    premultiplyInPlace(pixels.data(), pixels.size());
+    return true;
+}
+
+namespace {
+
 // Counts the covered pixels of rgba[0..count), copying them to `out` when it is not null.
 size_t countCovered(const uint8_t* rgba, size_t count, uint8_t* out) {
     size_t clear = 0, i = 0;
@@ -359,11 +411,61 @@ size_t countCovered(const uint8_t* rgba, size_t count, uint8_t* out) {
 
 }  // namespace
 
-size_t countCoveredPixels(const uint8_t* rgba, size_t count) { return rgba ? countCovered(rgba, count, nullptr) : 0; }
+#if defined(__x86_64__) && defined(__GNUC__)
+// Transparent pixels, eight at a time in four independent sums, copied to `out` on the way when it is
+// not null; the tail goes to countCovered.
+static __attribute__((target("avx2"))) size_t countCoveredAvx2(const uint8_t* rgba, size_t count, uint8_t* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    size_t clear = 0, i = 0;
+    while (i + 32 <= count) {
+        __m256i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+        // Each lane counts at most 2^24 blocks before it is folded in.
+        const size_t end = std::min(count & ~(size_t)31, i + ((size_t)1 << 27));
+        for (; i < end; i += 32) {
+            const __m256i* p = reinterpret_cast<const __m256i*>(rgba + i * 4);
+            const __m256i p0 = _mm256_loadu_si256(p), p1 = _mm256_loadu_si256(p + 1);
+            const __m256i p2 = _mm256_loadu_si256(p + 2), p3 = _mm256_loadu_si256(p + 3);
+            if (out) {
+                __m256i* o = reinterpret_cast<__m256i*>(out + i * 4);
+                _mm256_storeu_si256(o, p0);
+                _mm256_storeu_si256(o + 1, p1);
+                _mm256_storeu_si256(o + 2, p2);
+                _mm256_storeu_si256(o + 3, p3);
+            }
+            a0 = _mm256_sub_epi32(a0, _mm256_cmpeq_epi32(_mm256_srli_epi32(p0, 24), zero));
+            a1 = _mm256_sub_epi32(a1, _mm256_cmpeq_epi32(_mm256_srli_epi32(p1, 24), zero));
+            a2 = _mm256_sub_epi32(a2, _mm256_cmpeq_epi32(_mm256_srli_epi32(p2, 24), zero));
+            a3 = _mm256_sub_epi32(a3, _mm256_cmpeq_epi32(_mm256_srli_epi32(p3, 24), zero));
+        }
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(a0, a1), _mm256_add_epi32(a2, a3));
+        uint32_t lanes[8];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), sum);
+        for (uint32_t v : lanes) clear += v;
+    }
+    return (i - clear) + countCovered(rgba + i * 4, count - i, out ? out + i * 4 : nullptr);
+}
+
+static bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+size_t countCoveredPixels(const uint8_t* rgba, size_t count) {
+    if (!rgba) return 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx2()) return countCoveredAvx2(rgba, count, nullptr);
+#endif
+    return countCovered(rgba, count, nullptr);
+}
 
 size_t copyAndCountCovered(const uint8_t* rgba, size_t count, std::vector<uint8_t>& out) {
     out.resize(rgba ? count * 4 : 0);
-    return rgba ? countCovered(rgba, count, out.data()) : 0;
+    if (!rgba) return 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasAvx2()) return countCoveredAvx2(rgba, count, out.data());
+#endif
+    return countCovered(rgba, count, out.data());
 }
 
 Color4B getPictureColorAt(const std::string& file, const Vec2& point) {

@@ -86,6 +86,11 @@ size_t RenderTexture::readPixels(std::vector<uint8_t>& out) const {
                                (size_t)_texture->getPixelsWide() * _texture->getPixelsHigh(), out);
 }
 
+size_t RenderTexture::countCoveredPixels() const {
+    return engine::countCoveredPixels(reinterpret_cast<const uint8_t*>(static_cast<const Texture*>(_texture)->getPixels()),
+                                      (size_t)_texture->getPixelsWide() * _texture->getPixelsHigh());
+}
+
 Image* RenderTexture::newImage() const {
     auto* img = new Image();
     img->initWithPremultipliedData(reinterpret_cast<const uint8_t*>(_texture->getPixels()),

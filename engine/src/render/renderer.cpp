@@ -602,7 +602,7 @@ bool Renderer::saveScreenshot(const std::string& path) const {
         systemLog("render", "no screen to save to \"%s\"", path.c_str());
         return false;
     }
-    return img.saveToFile(path);
+    return img.saveToFile(path, true);
 }
 
 void Renderer::pushTarget(Texture* texture) {

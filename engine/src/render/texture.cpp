@@ -1,5 +1,13 @@
 #include "engine/texture.h"
 
+#include <condition_variable>
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
 #include "engine/files.h"
 #include "engine/image.h"
 #include "engine/log.h"
@@ -76,6 +84,18 @@ bool Texture::initWithImage(const Image& image) {
     return true;
 }
 
+bool Texture::initWithPremultiplied(std::vector<uint32_t>&& pixels, int w, int h) {
+    if (w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide || pixels.size() != (size_t)w * h) {
+        systemLog("render", "texture size %dx%d refused", w, h);
+        return false;
+    }
+    _width = w;
+    _height = h;
+    _pixels = std::move(pixels);
+    _opaque = -1;
+    return true;
+}
+
 bool Texture::isOpaque() const {
     if (_opaque < 0) {
         bool all = !_pixels.empty();
@@ -101,7 +121,159 @@ bool Texture::initBlank(int w, int h) {
     return true;
 }
 
+// --- decoded pictures ---
+
+// Premultiplied pixels of picture files by full path: those of textures the cache let go, and those
+// decoded ahead by the prefetch thread. A texture made from an entry takes its pixels; the entry
+// goes. Shared with the prefetch thread under one lock.
+class DecodedPictures {
+public:
+    struct Picture {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        uint64_t age = 0;
+    };
+
+    ~DecodedPictures() {
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            _stop = true;
+            _queue.clear();
+        }
+        _wake.notify_all();
+        for (std::thread& t : _workers) t.join();
+    }
+
+    // Takes the entry for `key` (waiting when the prefetch thread is decoding it); false when none.
+    bool take(const std::string& key, Picture& out) {
+        std::unique_lock<std::mutex> lock(_m);
+        _done.wait(lock, [&] { return !_decoding.count(key); });
+        _live.insert(key);
+        auto it = _pictures.find(key);
+        if (it == _pictures.end()) return false;
+        out = std::move(it->second);
+        _bytes -= out.pixels.size() * 4;
+        _pictures.erase(it);
+        return true;
+    }
+
+    // The key's texture left the cache without leaving its pixels.
+    void forget(const std::string& key) {
+        std::lock_guard<std::mutex> lock(_m);
+        _live.erase(key);
+    }
+    void forgetAll() {
+        std::lock_guard<std::mutex> lock(_m);
+        _live.clear();
+    }
+
+    void put(const std::string& key, Picture&& p) {
+        std::lock_guard<std::mutex> lock(_m);
+        _live.erase(key);
+        insertLocked(key, std::move(p));
+    }
+
+    void prefetch(const std::vector<std::string>& fullPaths) {
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            for (const std::string& k : fullPaths) _queue.push_back(k);
+            if (_workers.empty())
+                for (int i = 0; i < kWorkers; ++i) _workers.emplace_back([this] { run(); });
+        }
+        _wake.notify_all();
+    }
+
+    void setBudget(size_t bytes) {
+        std::lock_guard<std::mutex> lock(_m);
+        _budget = bytes;
+        trimLocked();
+    }
+    size_t budget() const {
+        std::lock_guard<std::mutex> lock(_m);
+        return _budget;
+    }
+    size_t bytes() const {
+        std::lock_guard<std::mutex> lock(_m);
+        return _bytes;
+    }
+    size_t count() const {
+        std::lock_guard<std::mutex> lock(_m);
+        return _pictures.size();
+    }
+    void clear() {
+        std::unique_lock<std::mutex> lock(_m);
+        _queue.clear();
+        _done.wait(lock, [&] { return _decoding.empty(); });
+        _pictures.clear();
+        _live.clear();
+        _bytes = 0;
+    }
+
+private:
+    void insertLocked(const std::string& key, Picture&& p) {
+        const size_t n = p.pixels.size() * 4;
+        if (n > _budget) return;
+        auto it = _pictures.find(key);
+        if (it != _pictures.end()) {
+            _bytes -= it->second.pixels.size() * 4;
+            _pictures.erase(it);
+        }
+        p.age = ++_clock;
+        _bytes += n;
+        _pictures.emplace(key, std::move(p));
+        trimLocked();
+    }
+
+    // The oldest entries go until the store fits its budget.
+    void trimLocked() {
+        while (_bytes > _budget && !_pictures.empty()) {
+            auto oldest = _pictures.begin();
+            for (auto it = _pictures.begin(); it != _pictures.end(); ++it)
+                if (it->second.age < oldest->second.age) oldest = it;
+            _bytes -= oldest->second.pixels.size() * 4;
+            _pictures.erase(oldest);
+        }
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(_m);
+        for (;;) {
+            _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
+            if (_stop) return;
+            std::string key = std::move(_queue.front());
+            _queue.pop_front();
+            if (_live.count(key) || _pictures.count(key) || _decoding.count(key)) continue;
+            _decoding.insert(key);
+            lock.unlock();
+            Picture p;
+            std::string bytes;
+            const bool ok = FileUtils::readFile(key, bytes) &&
+                            decodePremultiplied(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                p.pixels, p.w, p.h);
+            lock.lock();
+            // Only into free room: a prefetch never pushes out what is there.
+            if (ok && !_live.count(key) && _bytes + p.pixels.size() * 4 <= _budget) insertLocked(key, std::move(p));
+            _decoding.erase(key);
+            _done.notify_all();
+        }
+    }
+
+    mutable std::mutex _m;
+    std::condition_variable _wake, _done;
+    std::unordered_map<std::string, Picture> _pictures;
+    std::unordered_set<std::string> _live;  // keys with a texture in the cache
+    std::deque<std::string> _queue;
+    static constexpr int kWorkers = 3;
+    std::unordered_set<std::string> _decoding;  // keys a prefetch thread is working on
+    std::vector<std::thread> _workers;
+    bool _stop = false;
+    size_t _bytes = 0, _budget = (size_t)128 << 20;
+    uint64_t _clock = 0;
+};
+
 // --- cache ---
+
+TextureCache::TextureCache() : _decoded(std::make_unique<DecodedPictures>()) {}
 
 TextureCache::~TextureCache() { removeAllTextures(); }
 
@@ -116,12 +288,11 @@ std::string TextureCache::keyFor(const std::string& name) const {
 }
 
 Texture* TextureCache::addImage(const std::string& name) {
-    std::string key = keyFor(name);
+    const std::string full = FileUtils::getInstance().fullPathForFilename(name);
+    const std::string key = full.empty() ? name : full;
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second;
-    Texture* tex = nullptr;
-    Image img;
-    if (!name.empty() && img.initWithImageFile(name)) tex = newTextureWithImage(img);
+    Texture* tex = loadFile(name, full);
     if (!tex) {
         systemLog("render", "using a placeholder for the missing picture \"%s\"", name.c_str());
         tex = newPlaceholder(32, 32);
@@ -129,6 +300,40 @@ Texture* TextureCache::addImage(const std::string& name) {
     }
     _textures[key] = tex;
     return tex;
+}
+
+Texture* TextureCache::loadFile(const std::string& name, const std::string& full) {
+    if (name.empty()) return nullptr;
+    DecodedPictures::Picture p;
+    if (full.empty() || !_decoded->take(full, p)) {
+        // Straight from the file's bytes into the texture's pixels; anything odd takes the logged path.
+        std::string bytes;
+        if (full.empty() || !FileUtils::readFile(full, bytes) ||
+            !decodePremultiplied(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), p.pixels, p.w, p.h)) {
+            Image img;
+            return img.initWithImageFile(name) ? newTextureWithImage(img) : nullptr;
+        }
+    }
+    auto* t = new Texture();
+    if (!t->initWithPremultiplied(std::move(p.pixels), p.w, p.h)) {
+        delete t;
+        return nullptr;
+    }
+    t->setPath(full);
+    return t;
+}
+
+void TextureCache::keepPixels(const std::string& key, Texture* texture) {
+    if (texture->getReferenceCount() != 1 || texture->isPlaceholder() || texture->isModified() ||
+        texture->getPath() != key) {
+        _decoded->forget(key);
+        return;
+    }
+    DecodedPictures::Picture p;
+    p.w = texture->_width;
+    p.h = texture->_height;
+    p.pixels = std::move(texture->_pixels);
+    _decoded->put(key, std::move(p));
 }
 
 Texture* TextureCache::addImage(const Image& image, const std::string& key) {
@@ -155,6 +360,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
     if (it == _textures.end()) it = _textures.find(keyFor(name));
     if (it == _textures.end()) return;
     Texture* t = it->second;
+    _decoded->forget(it->first);
     _textures.erase(it);
     t->release();
 }
@@ -163,6 +369,7 @@ void TextureCache::removeTexture(Texture* texture) {
     if (!texture) return;
     for (auto it = _textures.begin(); it != _textures.end(); ++it) {
         if (it->second == texture) {
+            _decoded->forget(it->first);
             _textures.erase(it);
             texture->release();
             return;
@@ -173,6 +380,7 @@ void TextureCache::removeTexture(Texture* texture) {
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
+            keepPixels(it->first, it->second);
             it->second->release();
             it = _textures.erase(it);
         } else {
@@ -184,7 +392,54 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     for (auto& kv : _textures) kv.second->release();
     _textures.clear();
+    _decoded->forgetAll();
 }
+
+void TextureCache::prefetchImages(const std::vector<std::string>& names) {
+    std::vector<std::string> keys;
+    for (const std::string& n : names) {
+        std::string full = FileUtils::getInstance().fullPathForFilename(n);
+        if (!full.empty() && Image::formatForPath(full) == Image::Format::PNG && !_textures.count(full))
+            keys.push_back(full);
+    }
+    if (!keys.empty()) _decoded->prefetch(keys);
+}
+
+void TextureCache::prefetchFolders(const std::vector<std::string>& folders) {
+    std::vector<std::string> names;
+    for (const std::string& folder : folders) {
+        // The first search entry that has the folder.
+        const FileUtils& files = FileUtils::getInstance();
+        std::string full;
+        std::error_code ec;
+        for (const std::string& sp : files.getSearchPaths()) {
+            const std::string base = (!sp.empty() && sp[0] == '/') ? sp : FileUtils::join(files.getResourceRoot(), sp);
+            const std::string dir = folder.empty() || folder[0] != '/' ? FileUtils::join(base, folder) : folder;
+            if (std::filesystem::is_directory(dir, ec)) {
+                full = dir;
+                break;
+            }
+        }
+        if (full.empty()) {
+            systemLog("render", "no picture folder \"%s\" to prefetch", folder.c_str());
+            continue;
+        }
+        std::vector<std::string> found;
+        for (auto it = std::filesystem::recursive_directory_iterator(full, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file(ec) && Image::formatForPath(it->path().string()) == Image::Format::PNG)
+                found.push_back(it->path().string());
+        std::sort(found.begin(), found.end());
+        names.insert(names.end(), found.begin(), found.end());
+    }
+    prefetchImages(names);
+}
+
+void TextureCache::setDecodedBudget(size_t bytes) { _decoded->setBudget(bytes); }
+size_t TextureCache::getDecodedBudget() const { return _decoded->budget(); }
+size_t TextureCache::getDecodedBytes() const { return _decoded->bytes(); }
+size_t TextureCache::getDecodedCount() const { return _decoded->count(); }
+void TextureCache::removeDecodedPictures() { _decoded->clear(); }
 
 size_t TextureCache::getCachedBytes() const {
     size_t n = 0;

@@ -2,6 +2,9 @@
 // sprite sheets, pixel reads, straight-alpha read-back, and screenshots of the running scene.
 #include "render_support.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace engine;
 using rendertest::screenPixel;
 using rendertest::str;
@@ -55,6 +58,115 @@ TEST_F(PictureTest, TextureCacheKeepsWhatIsUsedAndDropsTheRest) {
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.getTextureForKey("pics/b.png"), nullptr);
     EXPECT_EQ(cache.getTextureCount(), before);
+}
+
+// The pixels of a texture as bytes, to compare two textures.
+std::vector<uint32_t> pixelsOf(const Texture* t) {
+    return std::vector<uint32_t>(t->getPixels(), t->getPixels() + (size_t)t->getPixelsWide() * t->getPixelsHigh());
+}
+
+// Every alpha and a spread of colours, so that premultiplying rounds in every way.
+Image everyAlpha() {
+    return rendertest::picture(16, 16, [](int x, int y) {
+        const int a = y * 16 + x;
+        return Color4B((uint8_t)(a * 7), (uint8_t)(255 - a), (uint8_t)(a * 13 + 5), (uint8_t)a);
+    });
+}
+
+TEST_F(PictureTest, TexturesDecodedStraightFromTheFileMatchThePicturePath) {
+    const std::string full = writePng("pics/alpha.png", everyAlpha());
+    Image img;
+    ASSERT_TRUE(img.initWithImageFile(full));
+    Texture* viaImage = Texture::createWithImage(img);
+    Texture* fromFile = TextureCache::getInstance().addImage("pics/alpha.png");
+    EXPECT_EQ(fromFile->getPath(), full);
+    EXPECT_EQ(pixelsOf(fromFile), pixelsOf(viaImage));
+    TextureCache::getInstance().removeTextureForKey("pics/alpha.png");
+}
+
+// A texture the cache lets go leaves its pixels in the store: loading the file again decodes nothing
+// (the file changed on disk meanwhile, and the texture still shows the old pixels), and the store
+// hands them over once.
+TEST_F(PictureTest, DroppedTexturesComeBackFromTheStoreOfDecodedPictures) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeDecodedPictures();
+    writePng("pics/kept.png", rendertest::solidPicture(4, 4, kRed));
+    cache.addImage("pics/kept.png");
+    AutoreleasePool::instance().drain();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey("pics/kept.png"), nullptr);
+    EXPECT_EQ(cache.getDecodedCount(), 1u);
+    EXPECT_EQ(cache.getDecodedBytes(), 4u * 4 * 4);
+
+    writePng("pics/kept.png", rendertest::solidPicture(4, 4, kBlue));
+    Texture* again = cache.addImage("pics/kept.png");
+    EXPECT_EQ(again->getPixels()[0], 0xFF0000FFu);  // red, from the store
+    EXPECT_EQ(cache.getDecodedCount(), 0u);
+    EXPECT_EQ(cache.getDecodedBytes(), 0u);
+
+    // Emptied, the store gives nothing back: the next load reads the file.
+    cache.removeUnusedTextures();
+    cache.removeDecodedPictures();
+    EXPECT_EQ(cache.getDecodedCount(), 0u);
+    EXPECT_EQ(cache.addImage("pics/kept.png")->getPixels()[0], 0xFFFF0000u);  // blue
+    cache.removeUnusedTextures();
+    cache.removeDecodedPictures();
+}
+
+TEST_F(PictureTest, StoreOfDecodedPicturesKeepsToItsBudgetAndDropsDrawnOnTextures) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeDecodedPictures();
+    const size_t budget = cache.getDecodedBudget();
+    for (const char* name : {"pics/s1.png", "pics/s2.png", "pics/s3.png"})
+        writePng(name, rendertest::solidPicture(8, 8, kRed));  // 256 bytes each
+    cache.setDecodedBudget(600);
+    for (const char* name : {"pics/s1.png", "pics/s2.png", "pics/s3.png"}) {
+        cache.addImage(name);
+        cache.removeUnusedTextures();
+    }
+    // The oldest went to make room.
+    EXPECT_EQ(cache.getDecodedCount(), 2u);
+    EXPECT_LE(cache.getDecodedBytes(), 600u);
+    writePng("pics/s1.png", rendertest::solidPicture(8, 8, kBlue));
+    writePng("pics/s3.png", rendertest::solidPicture(8, 8, kBlue));
+    EXPECT_EQ(cache.addImage("pics/s1.png")->getPixels()[0], 0xFFFF0000u);  // decoded again
+    EXPECT_EQ(cache.addImage("pics/s3.png")->getPixels()[0], 0xFF0000FFu);  // kept
+
+    // Pixels handed out for writing are not the file's any more: they are not kept.
+    cache.removeUnusedTextures();
+    cache.removeDecodedPictures();
+    cache.addImage("pics/s1.png")->getPixels()[0] = 0;
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getDecodedCount(), 0u);
+
+    // A budget of nothing keeps nothing.
+    cache.setDecodedBudget(0);
+    cache.addImage("pics/s2.png");
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getDecodedCount(), 0u);
+    cache.setDecodedBudget(budget);
+}
+
+TEST_F(PictureTest, PrefetchedPicturesAreDecodedAheadAndMatchALoadFromTheFile) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeDecodedPictures();
+    const std::string full = writePng("pics/ahead.png", everyAlpha());
+    writeText("pics/broken.png", "\x89PNG\r\n\x1a\n not really");
+    cache.prefetchImages({"pics/ahead.png", "pics/broken.png", "pics/none.png"});
+    for (int i = 0; i < 2000 && cache.getDecodedCount() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(cache.getDecodedCount(), 1u);  // the broken and the missing file are left to the load
+
+    Image img;
+    ASSERT_TRUE(img.initWithImageFile(full));
+    Texture* t = cache.addImage("pics/ahead.png");
+    EXPECT_EQ(cache.getDecodedCount(), 0u);
+    EXPECT_EQ(pixelsOf(t), pixelsOf(Texture::createWithImage(img)));
+    testing_support::LogCapture log;
+    EXPECT_TRUE(cache.addImage("pics/broken.png")->isPlaceholder());
+    EXPECT_TRUE(log.contains("broken.png"));
+    cache.removeTextureForKey("pics/ahead.png");
+    cache.removeTextureForKey("pics/broken.png");
+    cache.removeDecodedPictures();
 }
 
 class SheetTest : public PictureTest {
@@ -206,9 +318,9 @@ TEST_F(PictureTest, StraightAlphaReadBackIsExactForEveryPair) {
 }
 
 // Pixels with any alpha above 0 count as covered, however faint, at every length (the counter
-// works in blocks of four).
+// works in blocks of four, eight and thirty-two).
 TEST_F(PictureTest, CoveredPixelsAreThoseWithAnyAlpha) {
-    for (size_t n : {0u, 1u, 3u, 4u, 5u, 17u, 1031u}) {
+    for (size_t n : {0u, 1u, 3u, 4u, 5u, 17u, 31u, 32u, 33u, 64u, 1031u}) {
         std::vector<uint8_t> px(n * 4, 0);
         size_t expected = 0;
         for (size_t i = 0; i < n; ++i) {

@@ -164,6 +164,7 @@ TEST_F(RenderTextureTest, ErasingOnlyRemovesCoverage) {
         int n = 0;
         for (size_t i = 3; i < px.size(); i += 4) n += px[i] != 0;
         EXPECT_EQ(counted, (size_t)n);
+        EXPECT_EQ(rt->countCoveredPixels(), (size_t)n);
         return n;
     };
     int expected = 0;

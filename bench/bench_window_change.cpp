@@ -1,0 +1,139 @@
+// The frames that build a window: the real game played from each end-to-end script, drawn every frame at
+// 640 x 960. A frame's time is everything from the end of one frame to the end of the next (the script's
+// touches, the update and the draw), in wall-clock time and in this thread's CPU time. Reports, for each window the game changes to, its slowest frame
+// of the change (the frame before the window is on top, that frame and the two after), and the slowest
+// frame of the whole play. Each play starts from empty caches, as a fresh process.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "engine/renderer.h"
+#include "game_play.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// CPU time of this thread (ms): what a frame costs with other processes left out.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct FrameLog {
+    double lastCpu = 0, worstChangeCpu = 0;  // worst CPU time of a change frame (ms)
+    std::vector<double> changeCpu;
+    std::string window = "-1";
+    Clock::time_point last;
+    double previous = 0, previousDraw = 0, previousCpu = 0;  // the frame before this one and its draw (ms)
+    int after = 0;         // frames still counted for the last change
+    std::string changedTo;
+    double slowest = 0, slowestDraw = 0;
+    std::string slowestAt;
+    // Window id -> slowest frame in which the window on top became that window (ms).
+    std::map<std::string, double> changes;
+    std::vector<std::pair<std::string, double>> changeList;
+    std::vector<double> changeDraw;  // the draw of the slowest frame of each change
+};
+
+void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
+    const std::vector<headless::Command> script = gameplay::loadScript(path);
+    FrameLog log;
+    bool ok = true;
+    std::string failure;
+    for (auto _ : state) {
+        log = FrameLog();
+        auto renderer = std::make_unique<engine::Renderer>();
+        headless::PlayResult r = gameplay::play(script, [&] {
+            auto& d = engine::Director::getInstance();
+            renderer->matchDirector();
+            log.last = Clock::now();
+            log.lastCpu = threadCpuMs();
+            // The frame's visit runs without drawing; the draw follows here, timed on its own.
+            d.setAfterFrameHook([&log, &renderer] {
+                const auto drawn = Clock::now();
+                renderer->renderScene(engine::Director::getInstance().getRunningScene());
+                const auto now = Clock::now();
+                const double ms = std::chrono::duration<double, std::milli>(now - log.last).count();
+                const double drawMs = std::chrono::duration<double, std::milli>(now - drawn).count();
+                const double cpu = threadCpuMs(), cpuMs = cpu - log.lastCpu;
+                const std::string w = engine::AppProbe::ask("window").value_or("-1");
+                if (ms > log.slowest) {
+                    log.slowest = ms;
+                    log.slowestDraw = drawMs;
+                    log.slowestAt = w;
+                }
+                // A window may be built in the frame before it is on top, or just after.
+                if (w != log.window) {
+                    log.changeList.emplace_back(w, std::max(log.previous, ms));
+                    log.changeDraw.push_back(ms >= log.previous ? drawMs : log.previousDraw);
+                    log.changeCpu.push_back(std::max(cpuMs, log.previousCpu));
+                    log.window = log.changedTo = w;
+                    log.after = 2;
+                } else if (log.after > 0) {
+                    --log.after;
+                    log.changeCpu.back() = std::max(log.changeCpu.back(), cpuMs);
+                    if (ms > log.changeList.back().second) {
+                        log.changeList.back().second = ms;
+                        log.changeDraw.back() = drawMs;
+                    }
+                }
+                if (!log.changedTo.empty()) {
+                    double& worst = log.changes[log.changedTo];
+                    worst = std::max(worst, log.changeList.back().second);
+                }
+                if (log.after == 0) log.changedTo.clear();
+                log.previous = ms;
+                log.previousDraw = drawMs;
+                log.previousCpu = cpuMs;
+                log.last = Clock::now();
+                log.lastCpu = threadCpuMs();
+            });
+        });
+        if (!r.ok() && ok) failure = r.failures.empty() ? "" : r.failures[0];
+        ok = ok && r.ok();
+    }
+    if (!ok) state.SkipWithError(("the script failed: " + failure).c_str());
+    double worstChange = 0;
+    for (const auto& [w, ms] : log.changes) {
+        state.counters["win" + w + "_ms"] = ms;
+        worstChange = std::max(worstChange, ms);
+    }
+    state.counters["worst_change_ms"] = worstChange;
+    double worstCpu = 0;
+    for (double c : log.changeCpu) worstCpu = std::max(worstCpu, c);
+    state.counters["worst_change_cpu_ms"] = worstCpu;
+    state.counters["slowest_frame_ms"] = log.slowest;
+    state.counters["its_draw_ms"] = log.slowestDraw;
+    std::string list;
+    for (size_t i = 0; i < log.changeList.size(); ++i) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " %s:%.1f(draw %.1f, cpu %.1f)", log.changeList[i].first.c_str(),
+                      log.changeList[i].second, log.changeDraw[i], log.changeCpu[i]);
+        list += buf;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " | slowest frame in window %s", log.slowestAt.c_str());
+    state.SetLabel("window:ms" + list + buf);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const std::string& path : gameplay::e2eScripts())
+        benchmark::RegisterBenchmark(("BM_WindowChangeFrames/" + gameplay::stem(path)).c_str(),
+                                     [path](benchmark::State& s) { BM_WindowChangeFrames(s, path); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
