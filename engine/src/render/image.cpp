@@ -365,7 +365,7 @@ bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>
     memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&img, data, size)) return false;
-    if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
+    if (img.width == 0 || img.height == 0 || img.width > kMaxPictureSide || img.height > kMaxPictureSide) {
         png_image_free(&img);
         return false;
     }
