@@ -38,17 +38,6 @@ protected:
             it->restoreItem();
         };
     }
-    // Rubs back and forth over a point, starting from the tool's home.
-    void rub(const Vec2& home, const Vec2& over, int moves) {
-        driver.press(home);
-        driver.frames(1);
-        for (int i = 0; i < moves; ++i) {
-            driver.move(Vec2(over.x + (i % 2 ? 10.f : -10.f), over.y));
-            driver.frames(1);
-        }
-        driver.release(over);
-        driver.frames(1);
-    }
 };
 
 }  // namespace
