@@ -22,7 +22,7 @@
 #include "engine/ref.h"
 #include "engine/render_texture.h"
 #include "engine/renderer.h"
-#include "engine/scale9_sprite.h"
+#include "engine/nine_slice_sprite.h"
 #include "engine/scheduler.h"
 #include "engine/skeleton.h"
 #include "engine/sprite.h"

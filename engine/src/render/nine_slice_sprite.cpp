@@ -1,4 +1,4 @@
-#include "engine/scale9_sprite.h"
+#include "engine/nine_slice_sprite.h"
 
 #include <algorithm>
 
