@@ -19,10 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string buildDir() {
-    const char* b = std::getenv("DUSTERKIN_BUILD_DIR");
-    return b ? b : ".";
-}
+using testing_support::buildDir;
+
 
 const char* kUnlockedSave =
     "{\"Enum_SaveID_IsShowAd\":\"true\",\"MODULE_UNLOCK_PARLOUR\":\"true\",\"MODULE_UNLOCK_KITCHEN\":\"true\","

@@ -18,25 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string buildDir() {
-    const char* b = std::getenv("DUSTERKIN_BUILD_DIR");
-    return b ? b : ".";
-}
+using testing_support::buildDir;
+using testing_support::slurp;
+using testing_support::e2eScripts;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
-std::vector<fs::path> scripts() {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(fs::path(DUSTERKIN_RES_DIR) / "tests" / "e2e"))
-        if (e.path().extension() == ".txt") out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+
 
 class PlayThrough : public ::testing::TestWithParam<fs::path> {};
 
@@ -56,7 +43,7 @@ TEST_P(PlayThrough, ScriptPlaysToItsEndWithEveryExpectHolding) {
     EXPECT_NE(text.find("OK: "), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, PlayThrough, ::testing::ValuesIn(scripts()),
+INSTANTIATE_TEST_SUITE_P(Scripts, PlayThrough, ::testing::ValuesIn(e2eScripts()),
                          [](const ::testing::TestParamInfo<fs::path>& info) {
                              std::string name = info.param.stem().string();
                              for (char& c : name)

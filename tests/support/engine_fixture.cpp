@@ -1,5 +1,9 @@
 #include "support/engine_fixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -12,6 +16,25 @@ std::string makeTempDir(const std::string& prefix) {
     buf.push_back('\0');
     char* p = mkdtemp(buf.data());
     return p ? std::string(p) : std::string("/tmp");
+}
+
+std::string buildDir() {
+    const char* b = std::getenv("DUSTERKIN_BUILD_DIR");
+    return b && *b ? b : ".";
+}
+
+std::string slurp(const std::string& path) {
+    std::string out;
+    engine::FileUtils::readFile(path, out);
+    return out;
+}
+
+std::vector<std::filesystem::path> e2eScripts() {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(DUSTERKIN_RES_DIR) / "tests" / "e2e"))
+        if (e.path().extension() == ".txt") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::string picturePath(const std::string& name) {

@@ -2,12 +2,20 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 
 namespace testing_support {
+
+// The build folder (DUSTERKIN_BUILD_DIR, set by CTest), else the current folder.
+std::string buildDir();
+// The whole file as it is on disk, empty when it cannot be read.
+std::string slurp(const std::string& path);
+// The end-to-end scripts of tests/e2e, sorted by name.
+std::vector<std::filesystem::path> e2eScripts();
 
 // Makes a unique empty folder under the system temp folder.
 std::string makeTempDir(const std::string& prefix);

@@ -20,6 +20,9 @@ using testing_support::LogCapture;
 
 namespace {
 
+using testing_support::buildDir;
+using testing_support::slurp;
+
 class DesktopHostTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -156,17 +159,7 @@ TEST_F(DesktopHostTest, TheOverlayCoversThePictureOnlyWhilePlaying) {
 
 // --- the window, under a virtual X server ---
 
-std::string buildDir() {
-    const char* b = std::getenv("DUSTERKIN_BUILD_DIR");
-    return b ? b : ".";
-}
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(DesktopWindow, OpensClicksTakesAScreenshotAndQuits) {
     std::string exe = buildDir() + "/hosts/desktop/dusterkin";

@@ -23,6 +23,9 @@ using testing_support::EngineTest;
 
 namespace {
 
+using testing_support::buildDir;
+using testing_support::slurp;
+
 // --- scripts ---
 
 struct GoodLine {
@@ -310,10 +313,6 @@ TEST_F(HeadlessPlayer, WaitsRunWholeFramesAndTheTimeLimitStopsALongScript) {
 
 // --- the program ---
 
-std::string buildDir() {
-    const char* b = std::getenv("DUSTERKIN_BUILD_DIR");
-    return b ? b : ".";
-}
 
 int runProgram(const std::string& args, const std::string& outFile) {
     std::string cmd = buildDir() + "/hosts/headless/dusterkin_headless " + args + " > " + outFile + " 2>&1";
@@ -321,12 +320,6 @@ int runProgram(const std::string& args, const std::string& outFile) {
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class HeadlessProgram : public ::testing::Test {
 protected:

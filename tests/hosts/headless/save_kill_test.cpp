@@ -25,17 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::slurp;
+using testing_support::buildDir;
+
 std::string program() {
-    const char* b = std::getenv("DUSTERKIN_BUILD_DIR");
-    return std::string(b ? b : ".") + "/hosts/headless/dusterkin_headless";
+    return buildDir() + "/hosts/headless/dusterkin_headless";
 }
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Starts the player on a script with the save folder; its output goes to `log`.
 pid_t start(const std::string& script, const std::string& saveDir, const std::string& log) {

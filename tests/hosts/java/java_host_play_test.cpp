@@ -19,17 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string buildDir() {
-    const char* b = std::getenv("DUSTERKIN_BUILD_DIR");
-    return b ? b : ".";
-}
+using testing_support::buildDir;
+using testing_support::slurp;
+using testing_support::e2eScripts;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+
 
 // Runs a command line; its exit status, its output in `out`.
 int run(const std::string& command, const std::string& outFile, std::string& out) {
@@ -48,13 +42,6 @@ std::vector<std::string> shotsIn(const fs::path& dir) {
     return out;
 }
 
-std::vector<fs::path> scripts() {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(fs::path(DUSTERKIN_RES_DIR) / "tests" / "e2e"))
-        if (e.path().extension() == ".txt") out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 class JavaHostPlay : public ::testing::TestWithParam<fs::path> {};
 
@@ -86,7 +73,7 @@ TEST_P(JavaHostPlay, GivesTheHeadlessPlayersScreenshots) {
     fs::remove_all(tmp);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, JavaHostPlay, ::testing::ValuesIn(scripts()),
+INSTANTIATE_TEST_SUITE_P(Scripts, JavaHostPlay, ::testing::ValuesIn(e2eScripts()),
                          [](const ::testing::TestParamInfo<fs::path>& info) {
                              std::string name = info.param.stem().string();
                              for (char& c : name)
