@@ -2,7 +2,7 @@
 // 640 x 960. A frame's time is everything from the end of one frame to the end of the next (the script's
 // touches, the update and the draw), in wall-clock time and in this thread's CPU time. Reports, for each window the game changes to, its slowest frame
 // of the change (the frame before the window is on top, that frame and the two after), and the slowest
-// frame of the whole play, and names the slowest frames by wall-clock and by CPU time: frame number,
+// frame of the whole play, and names the slowest frames by wall-clock time, CPU time and update: frame number,
 // script line, window on top, the update (everything before the draw) and the draw. Each play starts
 // from empty caches, as a fresh process.
 #include <benchmark/benchmark.h>
@@ -53,6 +53,7 @@ struct Frame {
     int line = 0;
     std::string command, window;
     double wall = 0, update = 0, draw = 0, cpu = 0;
+    double start = 0;  // CLOCK_MONOTONIC seconds at the frame's start (for `perf script --time`)
 };
 
 // Keeps the `n` largest frames by `key`.
@@ -65,9 +66,10 @@ void keepSlowest(std::vector<Frame>& list, const Frame& f, size_t n, Key key) {
 }
 
 std::string describe(const Frame& f) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "frame %ld, line %d \"%s\", window %s: %.1f ms wall (update %.1f, draw %.1f), %.1f ms cpu",
-                  f.number, f.line, f.command.c_str(), f.window.c_str(), f.wall, f.update, f.draw, f.cpu);
+    char buf[320];
+    std::snprintf(buf, sizeof buf,
+                  "frame %ld, line %d \"%s\", window %s: %.1f ms wall (update %.1f, draw %.1f), %.1f ms cpu, from %.6f s",
+                  f.number, f.line, f.command.c_str(), f.window.c_str(), f.wall, f.update, f.draw, f.cpu, f.start);
     return buf;
 }
 
@@ -86,7 +88,7 @@ struct FrameLog {
     std::vector<std::pair<std::string, double>> changeList;
     std::vector<double> changeDraw;  // the draw of the slowest frame of each change
     long frames = 0;
-    std::vector<Frame> byWall, byCpu;  // the slowest frames, slowest first
+    std::vector<Frame> byWall, byCpu, byUpdate;  // the slowest frames, slowest first
 };
 
 void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
@@ -124,8 +126,10 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
                 f.draw = drawMs;
                 f.update = ms - drawMs;
                 f.cpu = cpuMs;
+                f.start = std::chrono::duration<double>(log.last.time_since_epoch()).count();
                 keepSlowest(log.byWall, f, 5, [](const Frame& g) { return g.wall; });
                 keepSlowest(log.byCpu, f, 5, [](const Frame& g) { return g.cpu; });
+                keepSlowest(log.byUpdate, f, 5, [](const Frame& g) { return g.update; });
                 if (ms > log.slowest) {
                     log.slowest = ms;
                     log.slowestDraw = drawMs;
@@ -178,6 +182,8 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
     for (const Frame& f : log.byWall) std::printf("  %s\n", describe(f).c_str());
     std::printf("slowest frames by CPU time:\n");
     for (const Frame& f : log.byCpu) std::printf("  %s\n", describe(f).c_str());
+    std::printf("slowest updates:\n");
+    for (const Frame& f : log.byUpdate) std::printf("  %s\n", describe(f).c_str());
     std::string list;
     for (size_t i = 0; i < log.changeList.size(); ++i) {
         char buf[64];
