@@ -19,8 +19,12 @@ Node* Node::create() { return createAutoreleased<Node>(); }
 
 namespace {
 size_t g_liveNodes = 0;
-// Nodes whose child list holds slots of removed children.
-std::vector<Node*> g_compactList;
+// Nodes whose child list holds slots of removed children. Never destroyed: nodes that outlive static
+// destruction may still leave it.
+std::vector<Node*>& compactList() {
+    static auto* list = new std::vector<Node*>();
+    return *list;
+}
 }
 
 size_t Node::liveCount() { return g_liveNodes; }
@@ -40,7 +44,7 @@ Node::~Node() {
     Scheduler::getInstance().unscheduleUpdate(this);
     Scheduler::getInstance().resumeTarget(this);  // forgets the pause state
     EventDispatcher::getInstance().removeEventListenersForTarget(this);
-    if (_inCompactList) g_compactList[_compactListIndex] = nullptr;
+    if (_inCompactList) compactList()[_compactListIndex] = nullptr;
     // A removed child is still alive here: the autorelease pool holds it until the slots are gone.
     for (size_t i = 0; i < _children.size(); ++i) {
         if (_removedSlots && !isLiveSlot(i)) continue;
@@ -222,13 +226,18 @@ void Node::markSlotRemoved(size_t i) {
     ++_removedSlots;
     if (!_inCompactList) {
         _inCompactList = true;
-        _compactListIndex = g_compactList.size();
-        g_compactList.push_back(this);
+        _compactListIndex = compactList().size();
+        compactList().push_back(this);
     }
 }
 
 void Node::compactChildren() const {
     if (!_removedSlots) return;
+    if (_removedSlots == _children.size()) {  // every slot removed: no child to look at
+        _children.clear();
+        _removedSlots = 0;
+        return;
+    }
     size_t w = _firstRemovedSlot;
     for (size_t r = w; r < _children.size(); ++r) {
         if (!isLiveSlot(r)) continue;
@@ -241,9 +250,9 @@ void Node::compactChildren() const {
 }
 
 void Node::compactRemovedChildren() {
-    while (!g_compactList.empty()) {
+    while (!compactList().empty()) {
         std::vector<Node*> list;
-        list.swap(g_compactList);
+        list.swap(compactList());
         for (Node* n : list) {
             if (!n) continue;
             n->_inCompactList = false;
