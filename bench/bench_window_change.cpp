@@ -68,8 +68,10 @@ void keepSlowest(std::vector<Frame>& list, const Frame& f, size_t n, Key key) {
 std::string describe(const Frame& f) {
     char buf[320];
     std::snprintf(buf, sizeof buf,
-                  "frame %ld, line %d \"%s\", window %s: %.1f ms wall (update %.1f, draw %.1f), %.1f ms cpu, from %.6f s",
-                  f.number, f.line, f.command.c_str(), f.window.c_str(), f.wall, f.update, f.draw, f.cpu, f.start);
+                  "frame %ld, line %d \"%s\", window %s: %.1f ms wall (update %.1f, draw %.1f), %.1f ms cpu, %.1f ms waiting, "
+                  "from %.6f s",
+                  f.number, f.line, f.command.c_str(), f.window.c_str(), f.wall, f.update, f.draw, f.cpu,
+                  std::max(0.0, f.wall - f.cpu), f.start);
     return buf;
 }
 
