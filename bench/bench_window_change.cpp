@@ -24,6 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr double kBudgetMs = 8;  // what one frame may take
+
 // CPU time of this thread (ms): what a frame costs with other processes left out.
 double threadCpuMs() {
     timespec ts{};
@@ -90,6 +92,7 @@ struct FrameLog {
     std::vector<std::pair<std::string, double>> changeList;
     std::vector<double> changeDraw;  // the draw of the slowest frame of each change
     long frames = 0;
+    long overBudget = 0, overBudgetCpu = 0;  // frames over 8 ms, wall-clock and CPU
     std::vector<Frame> byWall, byCpu, byUpdate;  // the slowest frames, slowest first
 };
 
@@ -129,6 +132,8 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
                 f.update = ms - drawMs;
                 f.cpu = cpuMs;
                 f.start = std::chrono::duration<double>(log.last.time_since_epoch()).count();
+                log.overBudget += ms > kBudgetMs;
+                log.overBudgetCpu += cpuMs > kBudgetMs;
                 keepSlowest(log.byWall, f, 5, [](const Frame& g) { return g.wall; });
                 keepSlowest(log.byCpu, f, 5, [](const Frame& g) { return g.cpu; });
                 keepSlowest(log.byUpdate, f, 5, [](const Frame& g) { return g.update; });
@@ -179,6 +184,8 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
     state.counters["worst_change_cpu_ms"] = worstCpu;
     state.counters["slowest_frame_ms"] = log.slowest;
     state.counters["its_draw_ms"] = log.slowestDraw;
+    state.counters["frames_over_8ms"] = (double)log.overBudget;
+    state.counters["frames_over_8ms_cpu"] = (double)log.overBudgetCpu;
     state.counters["slowest_frame_cpu_ms"] = log.byCpu.empty() ? 0 : log.byCpu.front().cpu;
     std::printf("slowest frames by wall-clock time:\n");
     for (const Frame& f : log.byWall) std::printf("  %s\n", describe(f).c_str());
