@@ -316,7 +316,7 @@ TEST_F(WindowSwitchTest, ABackKeyAfterARoomIsChosenIsIgnoredAndTheRoomOpensWitho
     driver.back();
     EXPECT_TRUE(dialogs().empty());
     for (int i = 0; i < 20 && UIManager::getInstance()->findForm(WINDOW_ID_DIALOG); ++i) {
-        driver.tap("Panel_Dialog");
+        (void)driver.tap("Panel_Dialog");  // the loop checks whether the dialog is gone
         driver.advance(0.55);
     }
     driver.advance(3.05);

@@ -347,7 +347,7 @@ TEST_F(ScreenLayoutTest, TitleHallMenuAndQuestions) {
     driver.advance(0.3);
     look("leave question");
     ASSERT_EQ(dialogs().size(), 1u);
-    driver.tap(Form::getChildWidgetByName(dialogs()[0], "Btn_No"));
+    EXPECT_TRUE(driver.tap(Form::getChildWidgetByName(dialogs()[0], "Btn_No")));
     driver.advance(0.5);
 
     ASSERT_TRUE(driver.tap("Panel_Module_1"));
@@ -470,7 +470,7 @@ TEST_F(ScreenLayoutTest, RewardWindowsTheNightAndTheCelebration) {
     while (!parlour->getResultLayer()) StepWalker::finishAndGoOn(parlour);
     driver.advance(2.0);
     look("lottery");
-    driver.tap(Vec2(320, 480));
+    EXPECT_TRUE(driver.tap(Vec2(320, 480)));
     driver.advance(4.5);
     look("lottery prizes");
 

@@ -211,12 +211,12 @@ private:
         if (roll < 40 && !touchable.empty()) {
             Node* w = touchable[pick((int)touchable.size())];
             note("tap " + nameOf(w) + " at " + at(engine::testing::Driver::centreOf(w)));
-            _driver.tap(w);
+            (void)_driver.tap(w);
         } else if (roll < 50) {
             if (!assist()) {
                 Vec2 p = randomPoint();
                 note("tap " + at(p));
-                _driver.tap(p);
+                (void)_driver.tap(p);
             }
         } else if (roll < 58) {
             Vec2 a = !shown.empty() && pick(2) ? engine::testing::Driver::centreOf(shown[pick((int)shown.size())]) : randomPoint();
@@ -242,7 +242,7 @@ private:
             note("background, foreground");
             hosts::gameEntry().enterBackground();
             _driver.advance(0.5);
-            if (pick(2)) _driver.tap(randomPoint());
+            if (pick(2)) (void)_driver.tap(randomPoint());
             hosts::gameEntry().enterForeground();
             _driver.frames(1);
         } else if (roll < 92) {
@@ -258,7 +258,7 @@ private:
         } else {
             Vec2 p = randomPoint();
             note("tap " + at(p));
-            _driver.tap(p);
+            (void)_driver.tap(p);
         }
     }
 
@@ -326,7 +326,7 @@ private:
                 Node* n = scope ? frontMostTappable(scope, b) : nullptr;
                 if (n) {
                     note(std::string("escape: tap ") + b);
-                    _driver.tap(n);
+                    (void)_driver.tap(n);
                     tapped = true;
                     break;
                 }

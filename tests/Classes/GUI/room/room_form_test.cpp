@@ -152,9 +152,11 @@ TEST_F(RoomStepsTest, TapJobHidesThePictureShowsTheTargetAndMovesOnAtOnce) {
     EXPECT_TRUE(game("Img_Tap_1")->isVisible());
     EXPECT_EQ(countEffect("put_straight"), 1u);
     ASSERT_EQ(starsOn(room, RoomForm::kStarZOrder), 1);
-    for (engine::Node* c : room->getChildren())
-        if (c->getLocalZOrder() == RoomForm::kStarZOrder)
+    for (engine::Node* c : room->getChildren()) {
+        if (c->getLocalZOrder() == RoomForm::kStarZOrder) {
             EXPECT_EQ(c->getPosition(), worldOf(game("Img_Tap_1"))) << "the star bursts at the target";
+        }
+    }
     // A second tap on the finished item does nothing.
     EXPECT_FALSE(driver.tap(at("Img_Tap_1"))) << "the finished item takes no tap";
     EXPECT_EQ(countEffect("put_straight"), 1u);

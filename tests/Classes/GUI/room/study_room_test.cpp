@@ -45,8 +45,9 @@ TEST_F(StudyRoomTest, TheShelfShowsEachToyByItsSavedParts) {
         EXPECT_EQ(child(w, "Img_Icon_New")->isVisible(), r.newIcon);
         for (size_t j = 0; j < r.parts.size(); ++j)
             EXPECT_EQ(child(w, "Img_Part_" + std::to_string(j + 1))->isVisible(), r.parts[j]) << "part " << j;
-        if (r.complete)
+        if (r.complete) {
             for (int j = 1; j <= toy(r.id)->Chips; ++j) EXPECT_FALSE(child(w, "Img_Part_" + std::to_string(j))->isVisible());
+        }
     }
     // Two complete toys: both carry the mark.
     std::set<int> marked(room->getExclamationToys().begin(), room->getExclamationToys().end());
