@@ -7,6 +7,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define DK_AVX2 1
+#define DK_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
 
 #include "engine/director.h"
 #include "engine/files.h"
@@ -23,6 +28,18 @@ using pixel::mul255;
 using pixel::pack;
 
 namespace {
+
+bool gFastPaths = true;
+
+#if defined(DK_AVX2)
+bool cpuHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+inline bool useAvx2() { return gFastPaths && cpuHasAvx2(); }
+#else
+inline bool useAvx2() { return false; }
+#endif
 
 // Affine transform in double precision (x' = a x + c y + tx, y' = b x + d y + ty).
 struct Affine {
@@ -243,11 +260,173 @@ inline uint32_t mix4(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uin
     return (uint32_t)m | ((uint32_t)(m >> 32) << 8);
 }
 
+// Where a span starts in the texture: the first pixel's position (16.16; for bilinear sampling
+// relative to texel centres, rounded to 1/256 texel) and whether every pixel takes one texel exactly.
+struct SpanStart {
+    int64_t U, V;
+    bool exact;
+};
+
+inline SpanStart spanStart(const SpanJob& j, int y, int x0, int n) {
+    const double cx = x0 + 0.5, cy = y + 0.5;
+    SpanStart s;
+    s.U = std::llround((j.A * cx + j.B * cy + j.C) * 65536.0);
+    s.V = std::llround((j.D * cx + j.E * cy + j.F) * 65536.0);
+    s.exact = !j.bilinear;
+    if (j.bilinear) {
+        s.U -= 0x8000 - 0x80;
+        s.V -= 0x8000 - 0x80;
+        // Whole steps landing on texel centres: the nearest texel is exact.
+        s.exact = (s.U & 0xFF00) == 0 && (s.V & 0xFF00) == 0 && (((j.dU | j.dV) & 0xFFFF) == 0 || n == 1);
+    }
+    return s;
+}
+
+// The texels of a span that are one texture row read left to right, one texel a pixel, all
+// inside the readable rectangle: the span's pixels are exactly these texels. Null otherwise.
+const uint32_t* exactRow(const SpanJob& j, int y, int x0, int n) {
+    if (j.dU != 65536 || j.dV != 0) return nullptr;
+    const SpanStart s = spanStart(j, y, x0, n);
+    if (!s.exact) return nullptr;
+    const int64_t tx = s.U >> 16, ty = s.V >> 16;
+    if (tx < j.rx0 || tx + n > j.rx1 || ty < j.ry0 || ty >= j.ry1) return nullptr;
+    return j.tex + (size_t)ty * (size_t)j.texStride + (size_t)tx;
+}
+
+// Bilinear texels of m pixels one texel apart along a row: every pixel has the same weights.
+// p points at the top-left texel of the first pixel; every pixel's four texels are readable.
+// Returns how many pixels were done (the rest is left to the caller).
+int fetchEvenRow(const uint32_t* p, size_t stride, uint32_t fx, uint32_t fy, int m, uint32_t* out);
+
+#if defined(DK_AVX2)
+// The AVX2 helpers are internal to this file: no ABI to keep.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+DK_TARGET_AVX2 int fetchEvenRowAvx2(const uint32_t* p, size_t stride, uint32_t fx, uint32_t fy, int m,
+                                     uint32_t* out) {
+    const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a = _mm256_set1_epi16((short)w00), b = _mm256_set1_epi16((short)w01);
+    const __m256i c = _mm256_set1_epi16((short)w10), d = _mm256_set1_epi16((short)w11);
+    const uint32_t* q = p + stride;
+    int k = 0;
+    for (; k + 8 <= m; k += 8) {
+        const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+        const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k + 1));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k + 1));
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t0, zero), a),
+                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(t1, zero), b));
+        lo = _mm256_add_epi16(lo, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(b0, zero), c),
+                                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(b1, zero), d)));
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t0, zero), a),
+                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(t1, zero), b));
+        hi = _mm256_add_epi16(hi, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(b0, zero), c),
+                                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(b1, zero), d)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
+    }
+    return k;
+}
+
+// Four pixels' bilinear sums (shifted down to bytes in 16-bit lanes) from their texel pairs t
+// (top row) and b (bottom row) as gathered, [p0, p1 | p2, p3], and their weights in 32-bit lanes.
+DK_TARGET_AVX2 inline __m256i bilinearSums4(__m256i t, __m256i b, __m256i wt, __m256i wb, __m256i pickLo,
+                                            __m256i pickHi, __m256i spread) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i wtLo = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(wt, pickLo), spread);
+    const __m256i wbLo = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(wb, pickLo), spread);
+    const __m256i wtHi = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(wt, pickHi), spread);
+    const __m256i wbHi = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(wb, pickHi), spread);
+    // [p0 | p2] and [p1 | p3]: each texel pair weighted, four lanes a texel.
+    const __m256i sLo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wtLo),
+                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wbLo));
+    const __m256i sHi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wtHi),
+                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wbHi));
+    const __m256i sum = _mm256_add_epi16(_mm256_unpacklo_epi64(sLo, sHi), _mm256_unpackhi_epi64(sLo, sHi));
+    return _mm256_srli_epi16(sum, 8);  // [p0, p1 | p2, p3]
+}
+
+// Bilinear texels of m pixels at any steps, eight at a time; every pixel's four texels are
+// readable and every position fits 32 bits. The sums are those of mix4.
+DK_TARGET_AVX2 int fetchBilinearAvx2(const uint32_t* tex, size_t stride, int64_t u, int64_t v, int64_t dU, int64_t dV,
+                                      int m, uint32_t* out) {
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32((int)(uint32_t)u),
+                                 _mm256_mullo_epi32(steps, _mm256_set1_epi32((int)(uint32_t)dU)));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32((int)(uint32_t)v),
+                                 _mm256_mullo_epi32(steps, _mm256_set1_epi32((int)(uint32_t)dV)));
+    const __m256i dU8 = _mm256_set1_epi32((int)(uint32_t)(dU * 8)), dV8 = _mm256_set1_epi32((int)(uint32_t)(dV * 8));
+    const __m256i strideV = _mm256_set1_epi32((int)stride), lowByte = _mm256_set1_epi32(0xFF);
+    const __m256i w256 = _mm256_set1_epi32(256), half = _mm256_set1_epi32(128);
+    // Spreads a pixel's two 16-bit weights (low, high) to four lanes each.
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 0, 1, 0, 1, 0, 1, 0, 1, 2,
+                                            3, 2, 3, 2, 3, 2, 3);
+    const __m256i pick02 = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), pick13 = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+    const __m256i pick46 = _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6), pick57 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
+    const long long* top = reinterpret_cast<const long long*>(tex);
+    const long long* bottom = reinterpret_cast<const long long*>(tex + stride);
+    int k = 0;
+    for (; k + 8 <= m; k += 8) {
+        const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(V, 16), strideV), _mm256_srli_epi32(U, 16));
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), lowByte);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(V, 8), lowByte);
+        const __m256i w11 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(fx, fy), half), 8);
+        const __m256i w01 = _mm256_sub_epi32(fx, w11), w10 = _mm256_sub_epi32(fy, w11);
+        const __m256i w00 = _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(w256, fx), fy), w11);
+        const __m256i wt = _mm256_or_si256(w00, _mm256_slli_epi32(w01, 16));
+        const __m256i wb = _mm256_or_si256(w10, _mm256_slli_epi32(w11, 16));
+        const __m128i i0 = _mm256_castsi256_si128(idx), i1 = _mm256_extracti128_si256(idx, 1);
+        // Texel pairs: [p0, p1 | p2, p3] and [p4, p5 | p6, p7].
+        const __m256i t0 = _mm256_i32gather_epi64(top, i0, 4), t1 = _mm256_i32gather_epi64(top, i1, 4);
+        const __m256i b0 = _mm256_i32gather_epi64(bottom, i0, 4), b1 = _mm256_i32gather_epi64(bottom, i1, 4);
+        const __m256i s0 = bilinearSums4(t0, b0, wt, wb, pick02, pick13, spread);
+        const __m256i s1 = bilinearSums4(t1, b1, wt, wb, pick46, pick57, spread);
+        const __m256i packed = _mm256_packus_epi16(s0, s1);  // [p0 p1 p4 p5 | p2 p3 p6 p7]
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+        U = _mm256_add_epi32(U, dU8);
+        V = _mm256_add_epi32(V, dV8);
+    }
+    return k;
+}
+#endif
+
+int fetchEvenRow(const uint32_t* p, size_t stride, uint32_t fx, uint32_t fy, int m, uint32_t* out) {
+    int k = 0;
+#if defined(DK_AVX2)
+    if (useAvx2()) k = fetchEvenRowAvx2(p, stride, fx, fy, m, out);
+#endif
+#if defined(__SSE2__)
+    const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16((short)w00), b = _mm_set1_epi16((short)w01);
+    const __m128i c = _mm_set1_epi16((short)w10), d = _mm_set1_epi16((short)w11);
+    const uint32_t* q = p + stride;
+    for (; k + 4 <= m; k += 4) {
+        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k + 1));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t0, zero), a),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(t1, zero), b));
+        lo = _mm_add_epi16(lo, _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(b0, zero), c),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(b1, zero), d)));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t0, zero), a),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(t1, zero), b));
+        hi = _mm_add_epi16(hi, _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(b0, zero), c),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(b1, zero), d)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+    }
+#endif
+    for (; k < m; ++k) out[k] = mix4(p[k], p[k + 1], p[k + stride], p[k + stride + 1], fx, fy);
+    return k;
+}
+
 // Texels of a span, premultiplied, into out[0..n).
 void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
-    const double cx = x0 + 0.5, cy = y + 0.5;
-    int64_t U = std::llround((j.A * cx + j.B * cy + j.C) * 65536.0);
-    int64_t V = std::llround((j.D * cx + j.E * cy + j.F) * 65536.0);
+    const SpanStart start = spanStart(j, y, x0, n);
+    const int64_t U = start.U, V = start.V;
     const int64_t dU = j.dU, dV = j.dV;
     const int rx0 = j.rx0, ry0 = j.ry0, rxm = j.rx1 - 1, rym = j.ry1 - 1;
     const uint32_t* tex = j.tex;
@@ -259,15 +438,7 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
         return tex[(size_t)ty * stride + tx];
     };
 
-    bool exact = !j.bilinear;
-    if (j.bilinear) {
-        // Positions relative to texel centres, rounded to 1/256 texel.
-        U -= 0x8000 - 0x80;
-        V -= 0x8000 - 0x80;
-        // Whole steps landing on texel centres: the nearest texel is exact.
-        exact = (U & 0xFF00) == 0 && (V & 0xFF00) == 0 && (((dU | dV) & 0xFFFF) == 0 || n == 1);
-    }
-    if (exact) {
+    if (start.exact) {
         int64_t a = 0, b = n;
         narrowSteps(U, dU, (int64_t)rx0 << 16, (int64_t)(rxm + 1) << 16, a, b);
         narrowSteps(V, dV, (int64_t)ry0 << 16, (int64_t)(rym + 1) << 16, a, b);
@@ -310,6 +481,22 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
     for (; i < a; ++i) out[i] = bilinearClamped(U + dU * i, V + dV * i);
     {
         int64_t u = U + dU * i, v = V + dV * i;
+        if (gFastPaths && i < b) {
+            int done = 0;
+            if (dU == 65536 && dV == 0) {
+                // Upright and unscaled: the same weights all along the row.
+                done = fetchEvenRow(tex + (size_t)(v >> 16) * stride + (size_t)(u >> 16), stride,
+                                    (uint32_t)(u >> 8) & 0xFF, (uint32_t)(v >> 8) & 0xFF, (int)(b - i), out + i);
+            }
+#if defined(DK_AVX2)
+            else if (useAvx2() && stride * (size_t)(rym + 1) < ((size_t)1 << 31) && rxm < 32768 && rym < 32768) {
+                done = fetchBilinearAvx2(tex, stride, u, v, dU, dV, (int)(b - i), out + i);
+            }
+#endif
+            i += done;
+            u += dU * done;
+            v += dV * done;
+        }
 #if defined(__SSE2__)
         // The same sums as mix4, in 16-bit lanes: weights [w00 x4, w01 x4] and [w10 x4, w11 x4].
         const __m128i zero = _mm_setzero_si128();
@@ -396,10 +583,76 @@ inline __m128i scale4(__m128i p, __m128i f) {
 }
 #endif
 
+#if defined(DK_AVX2)
+DK_TARGET_AVX2 inline __m256i mul255x16(__m256i x, __m256i f) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, f), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+DK_TARGET_AVX2 inline __m256i alphas16(__m256i x) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Every channel of n pixels times o / 255; returns how many were done.
+DK_TARGET_AVX2 int scaleRowAvx2(uint32_t* buf, int n, uint32_t o) {
+    const __m256i zero = _mm256_setzero_si256(), f = _mm256_set1_epi16((short)o);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(buf + i);
+        const __m256i x = _mm256_loadu_si256(p);
+        _mm256_storeu_si256(p, _mm256_packus_epi16(mul255x16(_mm256_unpacklo_epi8(x, zero), f),
+                                                   mul255x16(_mm256_unpackhi_epi8(x, zero), f)));
+    }
+    return i;
+}
+
+// Source over destination, eight pixels at a time: an opaque eight is copied, a clear eight
+// skipped. Returns how many were done.
+DK_TARGET_AVX2 int overRowAvx2(const uint32_t* src, uint32_t* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    const __m256i alphaMask = _mm256_set1_epi32((int)0xFF000000u);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_testc_si256(s, alphaMask)) {
+            _mm256_storeu_si256(d, s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, s)) continue;
+        const __m256i dv = _mm256_loadu_si256(d);
+        const __m256i lo =
+            mul255x16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(full, alphas16(_mm256_unpacklo_epi8(s, zero))));
+        const __m256i hi =
+            mul255x16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(full, alphas16(_mm256_unpackhi_epi8(s, zero))));
+        _mm256_storeu_si256(d, _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)));
+    }
+    return i;
+}
+
+// A premultiplied colour of alpha below 255 over n pixels; returns how many were done.
+DK_TARGET_AVX2 int overSolidAvx2(uint32_t s, uint32_t* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256(), sv = _mm256_set1_epi32((int)s);
+    const __m256i f = _mm256_set1_epi16((short)(255 - (s >> 24)));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i x = _mm256_loadu_si256(d);
+        const __m256i scaled = _mm256_packus_epi16(mul255x16(_mm256_unpacklo_epi8(x, zero), f),
+                                                   mul255x16(_mm256_unpackhi_epi8(x, zero), f));
+        _mm256_storeu_si256(d, _mm256_adds_epu8(sv, scaled));
+    }
+    return i;
+}
+#endif
+
 void modulateRow(const SpanJob& j, uint32_t* buf, int n) {
     if (j.modKind == 1) {
         const uint32_t o = alpha(j.mod);
         int i = 0;
+#if defined(DK_AVX2)
+        if (useAvx2()) i = scaleRowAvx2(buf, n, o);
+#endif
 #if defined(__SSE2__)
         const __m128i f = _mm_set1_epi16((short)o);
         for (; i + 4 <= n; i += 4) {
@@ -418,7 +671,22 @@ void blendRow(const SpanJob& j, const uint32_t* src, uint32_t* dst, int n) {
     switch (j.blendKind) {
     case BlendKind::Normal: {
         int i = 0;
+#if defined(DK_AVX2)
+        if (useAvx2()) i = overRowAvx2(src, dst, n);
+#endif
 #if defined(__SSE2__)
+        if (gFastPaths) {
+            // Opaque fours are copied, clear ones skipped.
+            const __m128i alphaMask = _mm_set1_epi32((int)0xFF000000u), zero = _mm_setzero_si128();
+            for (; i + 4 <= n; i += 4) {
+                const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+                __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask)) == 0xFFFF)
+                    _mm_storeu_si128(d, s);
+                else if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) != 0xFFFF)
+                    _mm_storeu_si128(d, over4(s, _mm_loadu_si128(d)));
+            }
+        }
         for (; i + 4 <= n; i += 4) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
             __m128i* d = reinterpret_cast<__m128i*>(dst + i);
@@ -454,6 +722,9 @@ void blendSolid(const SpanJob& j, uint32_t s, uint32_t* dst, int n) {
             std::fill(dst, dst + n, s);
         } else if (s != 0) {
             int i = 0;
+#if defined(DK_AVX2)
+            if (useAvx2()) i = overSolidAvx2(s, dst, n);
+#endif
 #if defined(__SSE2__)
             const __m128i sv = _mm_set1_epi32((int)s), f = _mm_set1_epi16((short)(255 - a));
             for (; i + 4 <= n; i += 4) {
@@ -556,6 +827,7 @@ void Renderer::setFrame(int width, int height, float scaleX, float scaleY) {
     _scaleX = scaleX;
     _scaleY = scaleY;
     _frame.assign((size_t)_width * _height, pack(0, 0, 0, 255));
+    _clearPending = false;
     Target& s = *_targets[0];
     s.px = _frame.data();
     s.w = _width;
@@ -574,11 +846,29 @@ void Renderer::matchDirector() {
 void Renderer::beginFrame(const Color4B& color) {
     while (_targets.size() > 1) popTarget();
     _targets[0]->dropClips();
-    std::fill(_frame.begin(), _frame.end(), pixel::premultiply(color));
+    _clearPixel = pixel::premultiply(color);
+    _clearPending = true;
+    if (!gFastPaths) settleClear();
     _pixelsTouched = 0;
 }
 
+void Renderer::settleClear() const {
+    if (!_clearPending) return;
+    _clearPending = false;
+    std::fill(_frame.begin(), _frame.end(), _clearPixel);
+}
+
+const uint8_t* Renderer::getPixels() const {
+    settleClear();
+    return reinterpret_cast<const uint8_t*>(_frame.data());
+}
+
+void Renderer::setFastPaths(bool on) { gFastPaths = on; }
+
+bool Renderer::getFastPaths() { return gFastPaths; }
+
 void Renderer::endFrame() {
+    settleClear();
     if (_targets.size() > 1 || !_targets[0]->clips.empty() || !_targets[0]->captures.empty()) {
         systemLog("render", "frame ended with an open render target or clip; closing it");
         while (_targets.size() > 1) popTarget();
@@ -652,6 +942,7 @@ bool Renderer::popTarget(Texture* texture) {
 
 void Renderer::clear(const Color4B& color) {
     Target& t = top();
+    if (&t == _targets[0]) _clearPending = false;
     if (t.px) std::fill(t.px, t.px + (size_t)t.w * t.h, pixel::premultiply(color));
 }
 
@@ -722,6 +1013,26 @@ void Renderer::fillSpans(const SpanJob& job) {
 
     const bool direct = job.textured && (job.blendKind == BlendKind::Replace ||
                                          (job.blendKind == BlendKind::Normal && job.opaque && job.modKind == 0));
+    // Pixels whose new value does not depend on what was there.
+    const bool covers = direct || (!job.textured && (job.blendKind == BlendKind::Replace ||
+                                                     (job.blendKind == BlendKind::Normal && alpha(job.solid) == 255)));
+    // The screen's clear still waits: a draw that covers fills the clear colour around its own
+    // spans instead (rows come top to bottom, spans left to right), any other draw needs it first.
+    size_t clearedTo = 0;
+    const bool onScreen = &t == _targets[0];
+    const bool clearAround = onScreen && _clearPending && covers && !clip && !cap;
+    if (onScreen) {
+        if (!clearAround) settleClear();
+        _clearPending = false;
+    }
+    // A texture drawn into itself reads what the draw writes: only the general path's order of
+    // reads and writes gives its bytes.
+    struct Restore {
+        bool was = gFastPaths;
+        ~Restore() { gFastPaths = was; }
+    } restore;
+    if (job.textured && job.tex == t.px) gFastPaths = false;
+    const bool fast = gFastPaths;
     auto run = [&](int y, int x0, int x1) {
         const int n = x1 - x0;
         touched += (uint64_t)n;
@@ -743,6 +1054,22 @@ void Renderer::fillSpans(const SpanJob& job) {
             return;
         }
         uint32_t* dst = t.px + (size_t)y * w + x0;
+        if (clearAround) {
+            std::fill(t.px + clearedTo, dst, _clearPixel);
+            clearedTo = (size_t)y * w + (size_t)x1;
+        }
+        if (fast && job.textured && (direct || job.modKind == 0)) {
+            if (const uint32_t* row = exactRow(job, y, x0, n)) {
+                // One texel a pixel, straight from the texture.
+                if (direct) {
+                    memcpy(dst, row, (size_t)n * 4);
+                    modulateRow(job, dst, n);
+                } else {
+                    blendRow(job, row, dst, n);
+                }
+                return;
+            }
+        }
         if (direct) {
             // Texels that replace what is there: no row buffer.
             fetchTexels(job, y, x0, n, dst);
@@ -778,6 +1105,7 @@ void Renderer::fillSpans(const SpanJob& job) {
         }
         if (clip->outside && b < x1) run(y, b, x1);
     });
+    if (clearAround) std::fill(t.px + clearedTo, t.px + (size_t)w * t.h, _clearPixel);
     _pixelsTouched += touched;
 }
 
