@@ -367,8 +367,14 @@ DK_TARGET_AVX2 int fetchBilinearAvx2(const uint32_t* tex, size_t stride, int64_t
     const long long* top = reinterpret_cast<const long long*>(tex);
     const long long* bottom = reinterpret_cast<const long long*>(tex + stride);
     int k = 0;
-    for (; k + 8 <= m; k += 8) {
-        const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(V, 16), strideV), _mm256_srli_epi32(U, 16));
+    for (; k < m; k += 8) {
+        // Lanes past the end read nothing.
+        const int left = m - k;
+        const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), steps);
+        const __m256i valid0 = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(valid));
+        const __m256i valid1 = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(valid, 1));
+        const __m256i idx = _mm256_and_si256(
+            valid, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(V, 16), strideV), _mm256_srli_epi32(U, 16)));
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), lowByte);
         const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(V, 8), lowByte);
         const __m256i w11 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(fx, fy), half), 8);
@@ -378,16 +384,23 @@ DK_TARGET_AVX2 int fetchBilinearAvx2(const uint32_t* tex, size_t stride, int64_t
         const __m256i wb = _mm256_or_si256(w10, _mm256_slli_epi32(w11, 16));
         const __m128i i0 = _mm256_castsi256_si128(idx), i1 = _mm256_extracti128_si256(idx, 1);
         // Texel pairs: [p0, p1 | p2, p3] and [p4, p5 | p6, p7].
-        const __m256i t0 = _mm256_i32gather_epi64(top, i0, 4), t1 = _mm256_i32gather_epi64(top, i1, 4);
-        const __m256i b0 = _mm256_i32gather_epi64(bottom, i0, 4), b1 = _mm256_i32gather_epi64(bottom, i1, 4);
+        const __m256i none = _mm256_setzero_si256();
+        const __m256i t0 = _mm256_mask_i32gather_epi64(none, top, i0, valid0, 4);
+        const __m256i t1 = _mm256_mask_i32gather_epi64(none, top, i1, valid1, 4);
+        const __m256i b0 = _mm256_mask_i32gather_epi64(none, bottom, i0, valid0, 4);
+        const __m256i b1 = _mm256_mask_i32gather_epi64(none, bottom, i1, valid1, 4);
         const __m256i s0 = bilinearSums4(t0, b0, wt, wb, pick02, pick13, spread);
         const __m256i s1 = bilinearSums4(t1, b1, wt, wb, pick46, pick57, spread);
         const __m256i packed = _mm256_packus_epi16(s0, s1);  // [p0 p1 p4 p5 | p2 p3 p6 p7]
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m256i texels = _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0));
+        if (left >= 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), texels);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), valid, texels);
         U = _mm256_add_epi32(U, dU8);
         V = _mm256_add_epi32(V, dV8);
     }
-    return k;
+    return m;
 }
 #endif
 
@@ -771,6 +784,79 @@ void rasterize(const int64_t* xs, const int64_t* ys, int n, int w, int h, F&& sp
         big.resize((size_t)n);
         cross = big.data();
     }
+    auto emit = [&](int64_t row, int k) {
+        if (k < 2) return;
+        if (k == 2) {
+            if (cross[0].x > cross[1].x) std::swap(cross[0], cross[1]);
+        } else {
+            std::sort(cross, cross + k, [](const Cross& a, const Cross& b) { return a.x < b.x; });
+        }
+        int winding = 0;
+        for (int i = 0; i < k; ++i) {
+            int before = winding;
+            winding += cross[i].dir;
+            if (before != 0 && i > 0) {
+                int64_t a = std::max<int64_t>(cross[i - 1].x, 0), b = std::min<int64_t>(cross[i].x, w);
+                if (a < b) span((int)row, (int)a, (int)b);
+            }
+        }
+    };
+    if (gFastPaths) {
+        // Each edge's crossing stepped from row to row: x = ceil(num / den) kept as quotient and
+        // remainder, num growing by the same amount every row.
+        struct Edge {
+            int64_t q, r, sq, sr, den, row0, row1;
+            int dir;
+        };
+        Edge small[16];
+        std::vector<Edge> bigEdges;
+        Edge* edges = small;
+        if (n > 16) {
+            bigEdges.resize((size_t)n);
+            edges = bigEdges.data();
+        }
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            int64_t x0 = xs[i], y0 = ys[i];
+            int64_t x1 = xs[(i + 1) % n], y1 = ys[(i + 1) % n];
+            int dir = 1;
+            if (y0 > y1) {
+                std::swap(x0, x1);
+                std::swap(y0, y1);
+                dir = -1;
+            }
+            // Rows whose centre lies in [y0, y1).
+            const int64_t row0 = std::max(r0, ceilDiv(y0 - 128, 256)), row1 = std::min(r1, ceilDiv(y1 - 128, 256));
+            if (row0 >= row1) continue;
+            const int64_t dy = y1 - y0, den = 256 * dy;
+            const int64_t num = x0 * dy + (row0 * 256 + 128 - y0) * (x1 - x0) - 128 * dy;
+            Edge& e = edges[m++];
+            e.q = ceilDiv(num, den);
+            e.r = e.q * den - num;
+            e.sq = floorDiv(256 * (x1 - x0), den);
+            e.sr = 256 * (x1 - x0) - e.sq * den;
+            e.den = den;
+            e.row0 = row0;
+            e.row1 = row1;
+            e.dir = dir;
+        }
+        for (int64_t row = r0; row < r1; ++row) {
+            int k = 0;
+            for (int i = 0; i < m; ++i) {
+                Edge& e = edges[i];
+                if (row < e.row0 || row >= e.row1) continue;
+                cross[k++] = {e.q, e.dir};
+                e.q += e.sq;
+                e.r -= e.sr;
+                if (e.r < 0) {
+                    e.r += e.den;
+                    ++e.q;
+                }
+            }
+            emit(row, k);
+        }
+        return;
+    }
     for (int64_t row = r0; row < r1; ++row) {
         const int64_t yc = row * 256 + 128;
         int k = 0;
@@ -789,21 +875,7 @@ void rasterize(const int64_t* xs, const int64_t* ys, int n, int w, int h, F&& sp
             int64_t num = x0 * dy + (yc - y0) * (x1 - x0) - 128 * dy;
             cross[k++] = {ceilDiv(num, 256 * dy), dir};
         }
-        if (k < 2) continue;
-        if (k == 2) {
-            if (cross[0].x > cross[1].x) std::swap(cross[0], cross[1]);
-        } else {
-            std::sort(cross, cross + k, [](const Cross& a, const Cross& b) { return a.x < b.x; });
-        }
-        int winding = 0;
-        for (int i = 0; i < k; ++i) {
-            int before = winding;
-            winding += cross[i].dir;
-            if (before != 0 && i > 0) {
-                int64_t a = std::max<int64_t>(cross[i - 1].x, 0), b = std::min<int64_t>(cross[i].x, w);
-                if (a < b) span((int)row, (int)a, (int)b);
-            }
-        }
+        emit(row, k);
     }
 }
 
