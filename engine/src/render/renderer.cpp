@@ -373,11 +373,12 @@ DK_TARGET_AVX2 int fetchBilinearAvx2(const uint32_t* tex, size_t stride, int64_t
         const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), steps);
         const __m256i valid0 = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(valid));
         const __m256i valid1 = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(valid, 1));
+        // Row times stride and fx times fy fit 16-bit factors: 16-bit multiplies are cheaper.
         const __m256i idx = _mm256_and_si256(
-            valid, _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(V, 16), strideV), _mm256_srli_epi32(U, 16)));
+            valid, _mm256_add_epi32(_mm256_madd_epi16(_mm256_srli_epi32(V, 16), strideV), _mm256_srli_epi32(U, 16)));
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), lowByte);
         const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(V, 8), lowByte);
-        const __m256i w11 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(fx, fy), half), 8);
+        const __m256i w11 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(fx, fy), half), 8);
         const __m256i w01 = _mm256_sub_epi32(fx, w11), w10 = _mm256_sub_epi32(fy, w11);
         const __m256i w00 = _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(w256, fx), fy), w11);
         const __m256i wt = _mm256_or_si256(w00, _mm256_slli_epi32(w01, 16));
@@ -502,7 +503,7 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
                                     (uint32_t)(u >> 8) & 0xFF, (uint32_t)(v >> 8) & 0xFF, (int)(b - i), out + i);
             }
 #if defined(DK_AVX2)
-            else if (useAvx2() && stride * (size_t)(rym + 1) < ((size_t)1 << 31) && rxm < 32768 && rym < 32768) {
+            else if (useAvx2() && stride < 32768 && stride * (size_t)(rym + 1) < ((size_t)1 << 31) && rym < 32768) {
                 done = fetchBilinearAvx2(tex, stride, u, v, dU, dV, (int)(b - i), out + i);
             }
 #endif
