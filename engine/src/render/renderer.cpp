@@ -787,6 +787,13 @@ void rasterize(const int64_t* xs, const int64_t* ys, int n, int w, int h, F&& sp
     }
     auto emit = [&](int64_t row, int k) {
         if (k < 2) return;
+        if (k == 2 && gFastPaths) {
+            // One span between the two crossings, whatever their directions.
+            const int64_t a = std::max<int64_t>(std::min(cross[0].x, cross[1].x), 0);
+            const int64_t b = std::min<int64_t>(std::max(cross[0].x, cross[1].x), w);
+            if (a < b) span((int)row, (int)a, (int)b);
+            return;
+        }
         if (k == 2) {
             if (cross[0].x > cross[1].x) std::swap(cross[0], cross[1]);
         } else {
