@@ -364,15 +364,11 @@ DK_TARGET_AVX2 int fetchBilinearAvx2(const uint32_t* tex, size_t stride, int64_t
                                             3, 2, 3, 2, 3, 2, 3);
     const __m256i pick02 = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), pick13 = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
     const __m256i pick46 = _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6), pick57 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
-    const long long* top = reinterpret_cast<const long long*>(tex);
-    const long long* bottom = reinterpret_cast<const long long*>(tex + stride);
     int k = 0;
     for (; k < m; k += 8) {
-        // Lanes past the end read nothing.
+        // Lanes past the end are not stored.
         const int left = m - k;
         const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), steps);
-        const __m256i valid0 = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(valid));
-        const __m256i valid1 = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(valid, 1));
         // Row times stride and fx times fy fit 16-bit factors: 16-bit multiplies are cheaper.
         const __m256i idx = _mm256_and_si256(
             valid, _mm256_add_epi32(_mm256_madd_epi16(_mm256_srli_epi32(V, 16), strideV), _mm256_srli_epi32(U, 16)));
@@ -383,13 +379,26 @@ DK_TARGET_AVX2 int fetchBilinearAvx2(const uint32_t* tex, size_t stride, int64_t
         const __m256i w00 = _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(w256, fx), fy), w11);
         const __m256i wt = _mm256_or_si256(w00, _mm256_slli_epi32(w01, 16));
         const __m256i wb = _mm256_or_si256(w10, _mm256_slli_epi32(w11, 16));
-        const __m128i i0 = _mm256_castsi256_si128(idx), i1 = _mm256_extracti128_si256(idx, 1);
-        // Texel pairs: [p0, p1 | p2, p3] and [p4, p5 | p6, p7].
-        const __m256i none = _mm256_setzero_si256();
-        const __m256i t0 = _mm256_mask_i32gather_epi64(none, top, i0, valid0, 4);
-        const __m256i t1 = _mm256_mask_i32gather_epi64(none, top, i1, valid1, 4);
-        const __m256i b0 = _mm256_mask_i32gather_epi64(none, bottom, i0, valid0, 4);
-        const __m256i b1 = _mm256_mask_i32gather_epi64(none, bottom, i1, valid1, 4);
+        // Texel pairs: [p0, p1 | p2, p3] and [p4, p5 | p6, p7], loaded one by one (faster than
+        // gathers here). A lane past the end reads the first texels, which are readable as the
+        // rectangle of safe steps is at least two texels wide and high.
+        alignas(32) uint32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+        auto pairs = [](const uint32_t* base, const uint32_t* o) {
+            const __m128i lo = _mm_castpd_si128(_mm_loadh_pd(
+                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + o[0]))),
+                reinterpret_cast<const double*>(base + o[1])));
+            const __m128i hi = _mm_castpd_si128(_mm_loadh_pd(
+                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + o[2]))),
+                reinterpret_cast<const double*>(base + o[3])));
+            return std::make_pair(lo, hi);
+        };
+        const auto pt0 = pairs(tex, at), pt1 = pairs(tex, at + 4);
+        const auto pb0 = pairs(tex + stride, at), pb1 = pairs(tex + stride, at + 4);
+        const __m256i t0 = _mm256_inserti128_si256(_mm256_castsi128_si256(pt0.first), pt0.second, 1);
+        const __m256i t1 = _mm256_inserti128_si256(_mm256_castsi128_si256(pt1.first), pt1.second, 1);
+        const __m256i b0 = _mm256_inserti128_si256(_mm256_castsi128_si256(pb0.first), pb0.second, 1);
+        const __m256i b1 = _mm256_inserti128_si256(_mm256_castsi128_si256(pb1.first), pb1.second, 1);
         const __m256i s0 = bilinearSums4(t0, b0, wt, wb, pick02, pick13, spread);
         const __m256i s1 = bilinearSums4(t1, b1, wt, wb, pick46, pick57, spread);
         const __m256i packed = _mm256_packus_epi16(s0, s1);  // [p0 p1 p4 p5 | p2 p3 p6 p7]
