@@ -329,22 +329,31 @@ DK_TARGET_AVX2 int fetchEvenRowAvx2(const uint32_t* p, size_t stride, uint32_t f
     return k;
 }
 
-// Four pixels' bilinear sums (shifted down to bytes in 16-bit lanes) from their texel pairs t
-// (top row) and b (bottom row) as gathered, [p0, p1 | p2, p3], and their weights in 32-bit lanes.
-DK_TARGET_AVX2 inline __m256i bilinearSums4(__m256i t, __m256i b, __m256i wt, __m256i wb, __m256i pickLo,
-                                            __m256i pickHi, __m256i spread) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i wtLo = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(wt, pickLo), spread);
-    const __m256i wbLo = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(wb, pickLo), spread);
-    const __m256i wtHi = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(wt, pickHi), spread);
-    const __m256i wbHi = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(wb, pickHi), spread);
-    // [p0 | p2] and [p1 | p3]: each texel pair weighted, four lanes a texel.
-    const __m256i sLo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wtLo),
-                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wbLo));
-    const __m256i sHi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wtHi),
-                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wbHi));
-    const __m256i sum = _mm256_add_epi16(_mm256_unpacklo_epi64(sLo, sHi), _mm256_unpackhi_epi64(sLo, sHi));
-    return _mm256_srli_epi16(sum, 8);  // [p0, p1 | p2, p3]
+// Two texel pairs a pixel (pairs of pixels 0, 1, 4, 5 or 2, 3, 6, 7) weighted and summed per
+// channel: the pixels' colours in the low half of each 64-bit lane. Channels are split into 16-bit
+// lanes by masks (R, B and G, A), so the weights need no byte shuffles; each sum stays below 65536
+// as the weights add up to 256.
+DK_TARGET_AVX2 inline __m256i bilinearPairs(__m256i top, __m256i bottom, __m256i wTop, __m256i wBottom) {
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
+    __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(top, lowBytes), wTop),
+                                  _mm256_mullo_epi16(_mm256_and_si256(bottom, lowBytes), wBottom));
+    __m256i ga = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(top, 8), lowBytes), wTop),
+                                  _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(bottom, 8), lowBytes), wBottom));
+    // Left texel plus right texel.
+    rb = _mm256_add_epi16(rb, _mm256_srli_epi64(rb, 32));
+    ga = _mm256_add_epi16(ga, _mm256_srli_epi64(ga, 32));
+    return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_andnot_si256(lowBytes, ga));
+}
+
+// Texel pairs of four pixels from their offsets o[0..3]: [o0, o1 | o2, o3].
+DK_TARGET_AVX2 inline __m256i texelPairs(const uint32_t* base, const uint32_t* o) {
+    const __m128i lo = _mm_castpd_si128(_mm_loadh_pd(
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + o[0]))),
+        reinterpret_cast<const double*>(base + o[1])));
+    const __m128i hi = _mm_castpd_si128(_mm_loadh_pd(
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + o[2]))),
+        reinterpret_cast<const double*>(base + o[3])));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
 // Bilinear texels of m pixels at any steps, eight at a time; every pixel's four texels are
@@ -359,14 +368,10 @@ DK_TARGET_AVX2 int fetchBilinearAvx2(const uint32_t* tex, size_t stride, int64_t
     const __m256i dU8 = _mm256_set1_epi32((int)(uint32_t)(dU * 8)), dV8 = _mm256_set1_epi32((int)(uint32_t)(dV * 8));
     const __m256i strideV = _mm256_set1_epi32((int)stride), lowByte = _mm256_set1_epi32(0xFF);
     const __m256i w256 = _mm256_set1_epi32(256), half = _mm256_set1_epi32(128);
-    // Spreads a pixel's two 16-bit weights (low, high) to four lanes each.
-    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 0, 1, 0, 1, 0, 1, 0, 1, 2,
-                                            3, 2, 3, 2, 3, 2, 3);
-    const __m256i pick02 = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), pick13 = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
-    const __m256i pick46 = _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6), pick57 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
     int k = 0;
     for (; k < m; k += 8) {
-        // Lanes past the end are not stored.
+        // Lanes past the end are not stored; they read the first texels, which are readable as
+        // the rectangle of safe steps is at least two texels wide and high.
         const int left = m - k;
         const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), steps);
         // Row times stride and fx times fy fit 16-bit factors: 16-bit multiplies are cheaper.
@@ -374,35 +379,24 @@ DK_TARGET_AVX2 int fetchBilinearAvx2(const uint32_t* tex, size_t stride, int64_t
             valid, _mm256_add_epi32(_mm256_madd_epi16(_mm256_srli_epi32(V, 16), strideV), _mm256_srli_epi32(U, 16)));
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), lowByte);
         const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(V, 8), lowByte);
-        const __m256i w11 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(fx, fy), half), 8);
-        const __m256i w01 = _mm256_sub_epi32(fx, w11), w10 = _mm256_sub_epi32(fy, w11);
-        const __m256i w00 = _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(w256, fx), fy), w11);
-        const __m256i wt = _mm256_or_si256(w00, _mm256_slli_epi32(w01, 16));
-        const __m256i wb = _mm256_or_si256(w10, _mm256_slli_epi32(w11, 16));
-        // Texel pairs: [p0, p1 | p2, p3] and [p4, p5 | p6, p7], loaded one by one (faster than
-        // gathers here). A lane past the end reads the first texels, which are readable as the
-        // rectangle of safe steps is at least two texels wide and high.
+        __m256i w11 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(fx, fy), half), 8);
+        __m256i w01 = _mm256_sub_epi32(fx, w11), w10 = _mm256_sub_epi32(fy, w11);
+        __m256i w00 = _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(w256, fx), fy), w11);
+        // Each weight in both 16-bit halves of its lane.
+        w00 = _mm256_or_si256(w00, _mm256_slli_epi32(w00, 16));
+        w01 = _mm256_or_si256(w01, _mm256_slli_epi32(w01, 16));
+        w10 = _mm256_or_si256(w10, _mm256_slli_epi32(w10, 16));
+        w11 = _mm256_or_si256(w11, _mm256_slli_epi32(w11, 16));
+        // Pixels 0, 1, 4, 5 and 2, 3, 6, 7: the order unpacklo and unpackhi give the weights.
         alignas(32) uint32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
-        auto pairs = [](const uint32_t* base, const uint32_t* o) {
-            const __m128i lo = _mm_castpd_si128(_mm_loadh_pd(
-                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + o[0]))),
-                reinterpret_cast<const double*>(base + o[1])));
-            const __m128i hi = _mm_castpd_si128(_mm_loadh_pd(
-                _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + o[2]))),
-                reinterpret_cast<const double*>(base + o[3])));
-            return std::make_pair(lo, hi);
-        };
-        const auto pt0 = pairs(tex, at), pt1 = pairs(tex, at + 4);
-        const auto pb0 = pairs(tex + stride, at), pb1 = pairs(tex + stride, at + 4);
-        const __m256i t0 = _mm256_inserti128_si256(_mm256_castsi128_si256(pt0.first), pt0.second, 1);
-        const __m256i t1 = _mm256_inserti128_si256(_mm256_castsi128_si256(pt1.first), pt1.second, 1);
-        const __m256i b0 = _mm256_inserti128_si256(_mm256_castsi128_si256(pb0.first), pb0.second, 1);
-        const __m256i b1 = _mm256_inserti128_si256(_mm256_castsi128_si256(pb1.first), pb1.second, 1);
-        const __m256i s0 = bilinearSums4(t0, b0, wt, wb, pick02, pick13, spread);
-        const __m256i s1 = bilinearSums4(t1, b1, wt, wb, pick46, pick57, spread);
-        const __m256i packed = _mm256_packus_epi16(s0, s1);  // [p0 p1 p4 p5 | p2 p3 p6 p7]
-        const __m256i texels = _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0));
+        const uint32_t first[4] = {at[0], at[1], at[4], at[5]}, second[4] = {at[2], at[3], at[6], at[7]};
+        const __m256i t0 = texelPairs(tex, first), t1 = texelPairs(tex, second);
+        const __m256i b0 = texelPairs(tex + stride, first), b1 = texelPairs(tex + stride, second);
+        const __m256i s0 = bilinearPairs(t0, b0, _mm256_unpacklo_epi32(w00, w01), _mm256_unpacklo_epi32(w10, w11));
+        const __m256i s1 = bilinearPairs(t1, b1, _mm256_unpackhi_epi32(w00, w01), _mm256_unpackhi_epi32(w10, w11));
+        const __m256i texels = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(s0), _mm256_castsi256_ps(s1), _MM_SHUFFLE(2, 0, 2, 0)));
         if (left >= 8)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), texels);
         else
