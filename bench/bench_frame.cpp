@@ -2,6 +2,8 @@
 // nodes, and adding/removing many children.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "engine/engine.h"
@@ -65,19 +67,33 @@ void BM_FrameWithMovingNodes(benchmark::State& state) {
 BENCHMARK(BM_FrameWithMovingNodes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Adds n children to a node of the running scene, then removes them one by one, then ends the frame.
-// Arg 1 selects the removal order: 0 oldest first, 1 newest first.
+// Arg 1 selects the removal order: 0 oldest first, 1 newest first, 2 a fixed random order, 3 each child
+// removing itself while the parent's children are iterated.
 void BM_AddRemoveChildren(benchmark::State& state) {
     const int n = (int)state.range(0);
-    const bool newestFirst = state.range(1) != 0;
+    const int order = (int)state.range(1);
     Node* parent = nullptr;
     std::vector<RefPtr<Node>> kids = freshChildren(n, parent);
+    std::vector<Node*> shuffled;
+    for (auto& k : kids) shuffled.push_back(k.get());
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
     for (auto _ : state) {
         for (auto& k : kids) parent->addChild(k.get());
-        if (newestFirst) {
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it) (*it)->removeFromParent();
-        } else {
-            for (auto& k : kids) k->removeFromParent();
+        switch (order) {
+            case 0:
+                for (auto& k : kids) k->removeFromParent();
+                break;
+            case 1:
+                for (auto it = kids.rbegin(); it != kids.rend(); ++it) (*it)->removeFromParent();
+                break;
+            case 2:
+                for (Node* k : shuffled) k->removeFromParent();
+                break;
+            default:
+                for (Node* k : parent->getChildren()) k->removeFromParent();
+                break;
         }
+        if (parent->getChildrenCount() != 0) state.SkipWithError("children left after the removals");
         AutoreleasePool::instance().drain();
     }
     perChild(state, n);
@@ -85,10 +101,7 @@ void BM_AddRemoveChildren(benchmark::State& state) {
     Director::getInstance().reset();
 }
 BENCHMARK(BM_AddRemoveChildren)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({1000, 1})
-    ->Args({10000, 1})
+    ->ArgsProduct({{1000, 10000, 40000}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 
 // The same children added, then dropped at once.

@@ -50,9 +50,10 @@ inline void dropCaches() {
 }
 
 // One play of a script: set-up, launch, play, tear-down. `before` runs after the launch (hooks and a
-// renderer go on here). Returns the player's result.
+// renderer go on here). `progress`, when given, gets the player's line for each command it has run.
+// Returns the player's result.
 template <class Before>
-headless::PlayResult play(const std::vector<headless::Command>& script, Before before) {
+headless::PlayResult play(const std::vector<headless::Command>& script, Before before, std::ostream* progress = nullptr) {
     const std::string save = hosts::makeFreshTempDir("dk-bench");
     hosts::EngineSetup setup;
     setup.saveDir = save;
@@ -62,7 +63,7 @@ headless::PlayResult play(const std::vector<headless::Command>& script, Before b
     hosts::prefetchPictures();
     engine::seedRandom(setup.seed);
     before();
-    headless::PlayResult r = headless::Player({}).run(script);
+    headless::PlayResult r = headless::Player({"", 0, progress}).run(script);
     // The host's tear-down without clearing the probes: the game installs them once a process.
     auto& d = engine::Director::getInstance();
     d.setRenderer(nullptr);

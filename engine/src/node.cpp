@@ -19,6 +19,12 @@ Node* Node::create() { return createAutoreleased<Node>(); }
 
 namespace {
 size_t g_liveNodes = 0;
+// Nodes whose child list holds slots of removed children. Never destroyed: nodes that outlive static
+// destruction may still leave it.
+std::vector<Node*>& compactList() {
+    static auto* list = new std::vector<Node*>();
+    return *list;
+}
 }
 
 size_t Node::liveCount() { return g_liveNodes; }
@@ -38,9 +44,12 @@ Node::~Node() {
     Scheduler::getInstance().unscheduleUpdate(this);
     Scheduler::getInstance().resumeTarget(this);  // forgets the pause state
     EventDispatcher::getInstance().removeEventListenersForTarget(this);
-    for (Node* c : _children) {
-        c->_parent = nullptr;
-        c->release();
+    if (_inCompactList) compactList()[_compactListIndex] = nullptr;
+    // A removed child is still alive here: the autorelease pool holds it until the slots are gone.
+    for (size_t i = 0; i < _children.size(); ++i) {
+        if (_removedSlots && !isLiveSlot(i)) continue;
+        _children[i]->_parent = nullptr;
+        _children[i]->release();
     }
 }
 
@@ -141,8 +150,7 @@ void Node::setOpacity(uint8_t o) {
 }
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     _displayedOpacity = (uint8_t)((_realOpacity * parentOpacity + 127) / 255);
-    if (_cascadeOpacity)
-        for (Node* c : _children) c->updateDisplayedOpacity(_displayedOpacity);
+    if (_cascadeOpacity) forEachChild([this](Node* c) { c->updateDisplayedOpacity(_displayedOpacity); });
 }
 void Node::setColor(const Color3B& c) {
     _realColor = c;
@@ -151,16 +159,15 @@ void Node::setColor(const Color3B& c) {
 void Node::updateDisplayedColor(const Color3B& pc) {
     _displayedColor = Color3B((uint8_t)((_realColor.r * pc.r + 127) / 255), (uint8_t)((_realColor.g * pc.g + 127) / 255),
                               (uint8_t)((_realColor.b * pc.b + 127) / 255));
-    if (_cascadeColor)
-        for (Node* c : _children) c->updateDisplayedColor(_displayedColor);
+    if (_cascadeColor) forEachChild([this](Node* c) { c->updateDisplayedColor(_displayedColor); });
 }
 void Node::setCascadeOpacityEnabled(bool v) {
     _cascadeOpacity = v;
-    for (Node* c : _children) c->updateDisplayedOpacity(v ? _displayedOpacity : 255);
+    forEachChild([this, v](Node* c) { c->updateDisplayedOpacity(v ? _displayedOpacity : 255); });
 }
 void Node::setCascadeColorEnabled(bool v) {
     _cascadeColor = v;
-    for (Node* c : _children) c->updateDisplayedColor(v ? _displayedColor : Color3B::WHITE);
+    forEachChild([this, v](Node* c) { c->updateDisplayedColor(v ? _displayedColor : Color3B::WHITE); });
 }
 
 // ---------------- hierarchy ----------------
@@ -200,11 +207,58 @@ void Node::insertChild(Node* child, int z) {
     child->_localZOrder = z;
     child->_orderOfArrival = ++g_arrival;
     child->_worldDirty = true;
-    if (!_children.empty()) {
-        const Node* last = _children.back();
-        if (last->_localZOrder > z) _reorderDirty = true;
+    // The list stays sorted unless the new child goes below the last live one; past a few removed
+    // slots, sort to be sure.
+    for (size_t i = _children.size(), looked = 0; i > 0 && !_reorderDirty; --i) {
+        if (_removedSlots && !isLiveSlot(i - 1)) {
+            if (++looked == 8) _reorderDirty = true;
+            continue;
+        }
+        if (_children[i - 1]->_localZOrder > z) _reorderDirty = true;
+        break;
     }
+    child->_childIndex = _children.size();
     _children.push_back(child);
+}
+
+void Node::markSlotRemoved(size_t i) {
+    if (_removedSlots == 0 || i < _firstRemovedSlot) _firstRemovedSlot = i;
+    ++_removedSlots;
+    if (!_inCompactList) {
+        _inCompactList = true;
+        _compactListIndex = compactList().size();
+        compactList().push_back(this);
+    }
+}
+
+void Node::compactChildren() const {
+    if (!_removedSlots) return;
+    if (_removedSlots == _children.size()) {  // every slot removed: no child to look at
+        _children.clear();
+        _removedSlots = 0;
+        return;
+    }
+    size_t w = _firstRemovedSlot;
+    for (size_t r = w; r < _children.size(); ++r) {
+        if (!isLiveSlot(r)) continue;
+        Node* c = _children[r];
+        c->_childIndex = w;
+        _children[w++] = c;
+    }
+    _children.resize(w);
+    _removedSlots = 0;
+}
+
+void Node::compactRemovedChildren() {
+    while (!compactList().empty()) {
+        std::vector<Node*> list;
+        list.swap(compactList());
+        for (Node* n : list) {
+            if (!n) continue;
+            n->_inCompactList = false;
+            n->compactChildren();
+        }
+    }
 }
 
 void Node::setLocalZOrder(int z) {
@@ -216,30 +270,34 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::sortAllChildren() {
+    compactChildren();
     if (!_reorderDirty) return;
     std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
         if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
         return a->_orderOfArrival < b->_orderOfArrival;
     });
+    for (size_t i = 0; i < _children.size(); ++i) _children[i]->_childIndex = i;
     _reorderDirty = false;
 }
 
 Node* Node::getChildByTag(int tag) const {
-    for (Node* c : _children)
-        if (c->_tag == tag) return c;
+    for (size_t i = 0; i < _children.size(); ++i)
+        if (_children[i]->_tag == tag && (!_removedSlots || isLiveSlot(i))) return _children[i];
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    for (Node* c : _children)
-        if (c->_name == name) return c;
+    for (size_t i = 0; i < _children.size(); ++i)
+        if (_children[i]->_name == name && (!_removedSlots || isLiveSlot(i))) return _children[i];
     return nullptr;
 }
 
 Node* Node::findByName(const std::string& name) {
     if (_name == name) return this;
-    for (Node* c : _children)
-        if (Node* f = c->findByName(name)) return f;
+    for (size_t i = 0; i < _children.size(); ++i) {
+        if (_removedSlots && !isLiveSlot(i)) continue;
+        if (Node* f = _children[i]->findByName(name)) return f;
+    }
     return nullptr;
 }
 
@@ -254,34 +312,28 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
-    size_t n = _children.size(), idx = n;
-    for (size_t i = 0, j = n; i < j; ++i) {
-        if (_children[i] == child) { idx = i; break; }
-        if (_children[--j] == child) { idx = j; break; }
-    }
-    if (idx == n) return;
-    detachChild(child, idx, cleanup);
+    if (!child || child->_parent != this) return;
+    const size_t i = child->_childIndex;
+    if (i >= _children.size() || _children[i] != child) return;
+    detachChild(child, cleanup);
 }
 
-void Node::detachChild(Node* child, size_t index, bool cleanup) {
-    // Keep the child alive until the end of the frame: it may be removing itself from its own callback.
+void Node::detachChild(Node* child, bool cleanup) {
+    // Keep the child alive until the end of the frame: it may be removing itself from its own callback,
+    // and its slot stays in the list until the list is compacted.
     child->retain();
     child->autorelease();
     if (_running) child->onExit();
     if (cleanup) child->cleanup();
-    // onExit may have changed the list; find the child again.
-    if (index >= _children.size() || _children[index] != child) {
-        auto it = std::find(_children.begin(), _children.end(), child);
-        if (it == _children.end()) {
-            child->release();
-            return;
-        }
-        index = (size_t)(it - _children.begin());
+    // onExit may have removed the child (and maybe added it again); look at its slot once more.
+    const size_t i = child->_childIndex;
+    if (child->_parent != this || i >= _children.size() || _children[i] != child) {
+        child->release();
+        return;
     }
-    _children.erase(_children.begin() + (long)index);
-    ++g_treeVersion;
     child->_parent = nullptr;
+    markSlotRemoved(i);
+    ++g_treeVersion;
     child->release();
 }
 
@@ -294,6 +346,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    compactChildren();
     std::vector<Node*> kids;
     kids.swap(_children);
     ++g_treeVersion;
@@ -310,6 +363,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 void Node::onEnter() {
     _running = true;
     resume();
+    compactChildren();
     std::vector<Node*> kids = _children;
     for (Node* c : kids) c->retain();
     for (Node* c : kids) {
@@ -323,6 +377,7 @@ void Node::onExit() {
     if (_onExitCallback) _onExitCallback();
     _running = false;
     pause();
+    compactChildren();
     std::vector<Node*> kids = _children;
     for (Node* c : kids) c->retain();
     for (Node* c : kids) {
@@ -336,7 +391,7 @@ void Node::cleanup() {
     unscheduleAllCallbacks();
     unscheduleUpdate();
     EventDispatcher::getInstance().removeEventListenersForTarget(this);
-    for (Node* c : _children) c->cleanup();
+    forEachChild([](Node* c) { c->cleanup(); });
 }
 
 void Node::pause() {
@@ -441,10 +496,16 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld, bool 
         _worldDirty = false;
     }
     sortAllChildren();
-    size_t i = 0, n = _children.size();
-    for (; i < n && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, _worldTransform, dirty);
+    // By index, skipping removed slots: a child's visit may remove or add children here.
+    size_t i = 0;
+    for (; i < _children.size(); ++i) {
+        if (_removedSlots && !isLiveSlot(i)) continue;
+        if (_children[i]->_localZOrder >= 0) break;
+        _children[i]->visit(renderer, _worldTransform, dirty);
+    }
     if (renderer) draw(*renderer, _worldTransform);
-    for (; i < _children.size(); ++i) _children[i]->visit(renderer, _worldTransform, dirty);
+    for (; i < _children.size(); ++i)
+        if (!_removedSlots || isLiveSlot(i)) _children[i]->visit(renderer, _worldTransform, dirty);
 }
 
 // ---------------- scene and layers ----------------

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/node.h"
+
 namespace engine {
 
 Ref::~Ref() = default;
@@ -27,6 +29,8 @@ void AutoreleasePool::drain() {
     _draining = true;
     // Releasing may autorelease more objects; keep going until the pool is empty.
     while (!_objects.empty()) {
+        // Removed children may be released now: their slots in the child lists go first.
+        Node::compactRemovedChildren();
         std::vector<Ref*> batch;
         batch.swap(_objects);
         for (Ref* r : batch) r->release();

@@ -91,8 +91,13 @@ public:
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     Node* getParent() const { return _parent; }
-    const std::vector<Node*>& getChildren() const { return _children; }
-    size_t getChildrenCount() const { return _children.size(); }
+    // The children in drawing order. Removing children keeps the list as it was until it is read again
+    // (a loop over it may remove any of them); adding children may move it.
+    const std::vector<Node*>& getChildren() const {
+        if (_removedSlots) compactChildren();
+        return _children;
+    }
+    size_t getChildrenCount() const { return _children.size() - _removedSlots; }
     Node* getChildByTag(int tag) const;
     // Direct child with that name.
     Node* getChildByName(const std::string& name) const;
@@ -178,14 +183,26 @@ public:
 
     // --- engine internals ---
     std::vector<Action*>& actionList() { return _actions; }
+    // Drops the slots of removed children from every node's list (the autorelease pool calls it before
+    // it releases anything, so no slot outlives its child).
+    static void compactRemovedChildren();
     bool actionsPaused() const { return _actionsPaused; }
 
     Node();
 
 protected:
     void insertChild(Node* child, int z);
-    void detachChild(Node* child, size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
     void markTransformDirty() { _transformDirty = true; _worldDirty = true; }
+    bool isLiveSlot(size_t i) const { return _children[i]->_parent == this && _children[i]->_childIndex == i; }
+    void markSlotRemoved(size_t i);
+    void compactChildren() const;
+    // Calls f for each live child, by index: f may remove children or add them.
+    template <class F>
+    void forEachChild(F f) const {
+        for (size_t i = 0; i < _children.size(); ++i)
+            if (!_removedSlots || isLiveSlot(i)) f(_children[i]);
+    }
 
     Vec2 _position;
     Vec2 _anchorPoint;
@@ -204,7 +221,15 @@ protected:
     int _localZOrder = 0;
     unsigned _orderOfArrival = 0;
     Node* _parent = nullptr;
-    std::vector<Node*> _children;
+    // Children in drawing order, with the slots of children removed since the last compaction: a slot
+    // is live when its child has this parent and that index. Removal marks the slot; the next read of
+    // the list, or the end of the frame, drops the marked slots in one pass.
+    mutable std::vector<Node*> _children;
+    mutable size_t _removedSlots = 0;
+    mutable size_t _firstRemovedSlot = 0;
+    size_t _childIndex = 0;  // slot in the parent's _children while it has a parent
+    bool _inCompactList = false;
+    size_t _compactListIndex = 0;
     bool _reorderDirty = false;
     bool _running = false;
     bool _actionsPaused = true;
