@@ -89,7 +89,7 @@ public:
     float getScaleY() const { return _scaleY; }
 
     // The screen's pixels: getHeight() rows of getWidth() * 4 bytes, top row first.
-    const uint8_t* getPixels() const { return reinterpret_cast<const uint8_t*>(_frame.data()); }
+    const uint8_t* getPixels() const;
     size_t getPitch() const { return (size_t)_width * 4; }
 
     // --- frames ---
@@ -147,6 +147,12 @@ public:
     // Pixels drawn since the last beginFrame (for diagnostics and benchmarks).
     uint64_t getPixelsTouched() const { return _pixelsTouched; }
 
+    // The fast paths (copies without sampling, skipped transparent and opaque runs, the clear left
+    // to the first draw that covers what it covers, AVX2 where the processor has it) are on by
+    // default; off, every draw takes the general path. Both give the same bytes; tests compare them.
+    static void setFastPaths(bool on);
+    static bool getFastPaths();
+
     struct Target;
 
 private:
@@ -154,10 +160,14 @@ private:
     Target& top() { return *_targets.back(); }
     void fillSpans(const struct SpanJob& job);
     AffineTransform viewTransform() const;
+    // Fills the screen with the colour beginFrame left for later, if it still waits.
+    void settleClear() const;
 
     int _width = 0, _height = 0;
     float _scaleX = 1, _scaleY = 1;
-    std::vector<uint32_t> _frame;
+    mutable std::vector<uint32_t> _frame;
+    mutable bool _clearPending = false;  // the screen still has to be filled with _clearPixel
+    uint32_t _clearPixel = 0;
     std::vector<Target*> _targets;  // [0] is the screen
     std::vector<uint32_t> _rowBuffer;
     uint64_t _pixelsTouched = 0;

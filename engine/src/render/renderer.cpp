@@ -7,6 +7,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define DK_AVX2 1
+#define DK_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
 
 #include "engine/director.h"
 #include "engine/files.h"
@@ -23,6 +28,18 @@ using pixel::mul255;
 using pixel::pack;
 
 namespace {
+
+bool gFastPaths = true;
+
+#if defined(DK_AVX2)
+bool cpuHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+inline bool useAvx2() { return gFastPaths && cpuHasAvx2(); }
+#else
+inline bool useAvx2() { return false; }
+#endif
 
 // Affine transform in double precision (x' = a x + c y + tx, y' = b x + d y + ty).
 struct Affine {
@@ -243,11 +260,190 @@ inline uint32_t mix4(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uin
     return (uint32_t)m | ((uint32_t)(m >> 32) << 8);
 }
 
+// Where a span starts in the texture: the first pixel's position (16.16; for bilinear sampling
+// relative to texel centres, rounded to 1/256 texel) and whether every pixel takes one texel exactly.
+struct SpanStart {
+    int64_t U, V;
+    bool exact;
+};
+
+inline SpanStart spanStart(const SpanJob& j, int y, int x0, int n) {
+    const double cx = x0 + 0.5, cy = y + 0.5;
+    SpanStart s;
+    s.U = std::llround((j.A * cx + j.B * cy + j.C) * 65536.0);
+    s.V = std::llround((j.D * cx + j.E * cy + j.F) * 65536.0);
+    s.exact = !j.bilinear;
+    if (j.bilinear) {
+        s.U -= 0x8000 - 0x80;
+        s.V -= 0x8000 - 0x80;
+        // Whole steps landing on texel centres: the nearest texel is exact.
+        s.exact = (s.U & 0xFF00) == 0 && (s.V & 0xFF00) == 0 && (((j.dU | j.dV) & 0xFFFF) == 0 || n == 1);
+    }
+    return s;
+}
+
+// The texels of a span that are one texture row read left to right, one texel a pixel, all
+// inside the readable rectangle: the span's pixels are exactly these texels. Null otherwise.
+const uint32_t* exactRow(const SpanJob& j, int y, int x0, int n) {
+    if (j.dU != 65536 || j.dV != 0) return nullptr;
+    const SpanStart s = spanStart(j, y, x0, n);
+    if (!s.exact) return nullptr;
+    const int64_t tx = s.U >> 16, ty = s.V >> 16;
+    if (tx < j.rx0 || tx + n > j.rx1 || ty < j.ry0 || ty >= j.ry1) return nullptr;
+    return j.tex + (size_t)ty * (size_t)j.texStride + (size_t)tx;
+}
+
+// Bilinear texels of m pixels one texel apart along a row: every pixel has the same weights.
+// p points at the top-left texel of the first pixel; every pixel's four texels are readable.
+// Returns how many pixels were done (the rest is left to the caller).
+int fetchEvenRow(const uint32_t* p, size_t stride, uint32_t fx, uint32_t fy, int m, uint32_t* out);
+
+#if defined(DK_AVX2)
+// The AVX2 helpers are internal to this file: no ABI to keep.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+DK_TARGET_AVX2 int fetchEvenRowAvx2(const uint32_t* p, size_t stride, uint32_t fx, uint32_t fy, int m,
+                                     uint32_t* out) {
+    const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a = _mm256_set1_epi16((short)w00), b = _mm256_set1_epi16((short)w01);
+    const __m256i c = _mm256_set1_epi16((short)w10), d = _mm256_set1_epi16((short)w11);
+    const uint32_t* q = p + stride;
+    int k = 0;
+    for (; k + 8 <= m; k += 8) {
+        const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+        const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k + 1));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + k + 1));
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t0, zero), a),
+                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(t1, zero), b));
+        lo = _mm256_add_epi16(lo, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(b0, zero), c),
+                                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(b1, zero), d)));
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t0, zero), a),
+                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(t1, zero), b));
+        hi = _mm256_add_epi16(hi, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(b0, zero), c),
+                                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(b1, zero), d)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8)));
+    }
+    return k;
+}
+
+// Two texel pairs a pixel (pairs of pixels 0, 1, 4, 5 or 2, 3, 6, 7) weighted and summed per
+// channel: the pixels' colours in the low half of each 64-bit lane. Channels are split into 16-bit
+// lanes by masks (R, B and G, A), so the weights need no byte shuffles; each sum stays below 65536
+// as the weights add up to 256.
+DK_TARGET_AVX2 inline __m256i bilinearPairs(__m256i top, __m256i bottom, __m256i wTop, __m256i wBottom) {
+    const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
+    __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(top, lowBytes), wTop),
+                                  _mm256_mullo_epi16(_mm256_and_si256(bottom, lowBytes), wBottom));
+    __m256i ga = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(top, 8), lowBytes), wTop),
+                                  _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(bottom, 8), lowBytes), wBottom));
+    // Left texel plus right texel.
+    rb = _mm256_add_epi16(rb, _mm256_srli_epi64(rb, 32));
+    ga = _mm256_add_epi16(ga, _mm256_srli_epi64(ga, 32));
+    return _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_andnot_si256(lowBytes, ga));
+}
+
+// Texel pairs of four pixels from their offsets o[0..3]: [o0, o1 | o2, o3].
+DK_TARGET_AVX2 inline __m256i texelPairs(const uint32_t* base, const uint32_t* o) {
+    const __m128i lo = _mm_castpd_si128(_mm_loadh_pd(
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + o[0]))),
+        reinterpret_cast<const double*>(base + o[1])));
+    const __m128i hi = _mm_castpd_si128(_mm_loadh_pd(
+        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + o[2]))),
+        reinterpret_cast<const double*>(base + o[3])));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// Bilinear texels of m pixels at any steps, eight at a time; every pixel's four texels are
+// readable and every position fits 32 bits. The sums are those of mix4.
+DK_TARGET_AVX2 int fetchBilinearAvx2(const uint32_t* tex, size_t stride, int64_t u, int64_t v, int64_t dU, int64_t dV,
+                                      int m, uint32_t* out) {
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32((int)(uint32_t)u),
+                                 _mm256_mullo_epi32(steps, _mm256_set1_epi32((int)(uint32_t)dU)));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32((int)(uint32_t)v),
+                                 _mm256_mullo_epi32(steps, _mm256_set1_epi32((int)(uint32_t)dV)));
+    const __m256i dU8 = _mm256_set1_epi32((int)(uint32_t)(dU * 8)), dV8 = _mm256_set1_epi32((int)(uint32_t)(dV * 8));
+    const __m256i strideV = _mm256_set1_epi32((int)stride), lowByte = _mm256_set1_epi32(0xFF);
+    const __m256i w256 = _mm256_set1_epi32(256), half = _mm256_set1_epi32(128);
+    int k = 0;
+    for (; k < m; k += 8) {
+        // Lanes past the end are not stored; they read the first texels, which are readable as
+        // the rectangle of safe steps is at least two texels wide and high.
+        const int left = m - k;
+        const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), steps);
+        // Row times stride and fx times fy fit 16-bit factors: 16-bit multiplies are cheaper.
+        const __m256i idx = _mm256_and_si256(
+            valid, _mm256_add_epi32(_mm256_madd_epi16(_mm256_srli_epi32(V, 16), strideV), _mm256_srli_epi32(U, 16)));
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), lowByte);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(V, 8), lowByte);
+        __m256i w11 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi16(fx, fy), half), 8);
+        __m256i w01 = _mm256_sub_epi32(fx, w11), w10 = _mm256_sub_epi32(fy, w11);
+        __m256i w00 = _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(w256, fx), fy), w11);
+        // Each weight in both 16-bit halves of its lane.
+        w00 = _mm256_or_si256(w00, _mm256_slli_epi32(w00, 16));
+        w01 = _mm256_or_si256(w01, _mm256_slli_epi32(w01, 16));
+        w10 = _mm256_or_si256(w10, _mm256_slli_epi32(w10, 16));
+        w11 = _mm256_or_si256(w11, _mm256_slli_epi32(w11, 16));
+        // Pixels 0, 1, 4, 5 and 2, 3, 6, 7: the order unpacklo and unpackhi give the weights.
+        alignas(32) uint32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+        const uint32_t first[4] = {at[0], at[1], at[4], at[5]}, second[4] = {at[2], at[3], at[6], at[7]};
+        const __m256i t0 = texelPairs(tex, first), t1 = texelPairs(tex, second);
+        const __m256i b0 = texelPairs(tex + stride, first), b1 = texelPairs(tex + stride, second);
+        const __m256i s0 = bilinearPairs(t0, b0, _mm256_unpacklo_epi32(w00, w01), _mm256_unpacklo_epi32(w10, w11));
+        const __m256i s1 = bilinearPairs(t1, b1, _mm256_unpackhi_epi32(w00, w01), _mm256_unpackhi_epi32(w10, w11));
+        const __m256i texels = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(s0), _mm256_castsi256_ps(s1), _MM_SHUFFLE(2, 0, 2, 0)));
+        if (left >= 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), texels);
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + k), valid, texels);
+        U = _mm256_add_epi32(U, dU8);
+        V = _mm256_add_epi32(V, dV8);
+    }
+    return m;
+}
+#endif
+
+int fetchEvenRow(const uint32_t* p, size_t stride, uint32_t fx, uint32_t fy, int m, uint32_t* out) {
+    int k = 0;
+#if defined(DK_AVX2)
+    if (useAvx2()) k = fetchEvenRowAvx2(p, stride, fx, fy, m, out);
+#endif
+#if defined(__SSE2__)
+    const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16((short)w00), b = _mm_set1_epi16((short)w01);
+    const __m128i c = _mm_set1_epi16((short)w10), d = _mm_set1_epi16((short)w11);
+    const uint32_t* q = p + stride;
+    for (; k + 4 <= m; k += 4) {
+        const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k + 1));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t0, zero), a),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(t1, zero), b));
+        lo = _mm_add_epi16(lo, _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(b0, zero), c),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(b1, zero), d)));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t0, zero), a),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(t1, zero), b));
+        hi = _mm_add_epi16(hi, _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(b0, zero), c),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(b1, zero), d)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+    }
+#endif
+    for (; k < m; ++k) out[k] = mix4(p[k], p[k + 1], p[k + stride], p[k + stride + 1], fx, fy);
+    return k;
+}
+
 // Texels of a span, premultiplied, into out[0..n).
 void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
-    const double cx = x0 + 0.5, cy = y + 0.5;
-    int64_t U = std::llround((j.A * cx + j.B * cy + j.C) * 65536.0);
-    int64_t V = std::llround((j.D * cx + j.E * cy + j.F) * 65536.0);
+    const SpanStart start = spanStart(j, y, x0, n);
+    const int64_t U = start.U, V = start.V;
     const int64_t dU = j.dU, dV = j.dV;
     const int rx0 = j.rx0, ry0 = j.ry0, rxm = j.rx1 - 1, rym = j.ry1 - 1;
     const uint32_t* tex = j.tex;
@@ -259,15 +455,7 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
         return tex[(size_t)ty * stride + tx];
     };
 
-    bool exact = !j.bilinear;
-    if (j.bilinear) {
-        // Positions relative to texel centres, rounded to 1/256 texel.
-        U -= 0x8000 - 0x80;
-        V -= 0x8000 - 0x80;
-        // Whole steps landing on texel centres: the nearest texel is exact.
-        exact = (U & 0xFF00) == 0 && (V & 0xFF00) == 0 && (((dU | dV) & 0xFFFF) == 0 || n == 1);
-    }
-    if (exact) {
+    if (start.exact) {
         int64_t a = 0, b = n;
         narrowSteps(U, dU, (int64_t)rx0 << 16, (int64_t)(rxm + 1) << 16, a, b);
         narrowSteps(V, dV, (int64_t)ry0 << 16, (int64_t)(rym + 1) << 16, a, b);
@@ -310,6 +498,22 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
     for (; i < a; ++i) out[i] = bilinearClamped(U + dU * i, V + dV * i);
     {
         int64_t u = U + dU * i, v = V + dV * i;
+        if (gFastPaths && i < b) {
+            int done = 0;
+            if (dU == 65536 && dV == 0) {
+                // Upright and unscaled: the same weights all along the row.
+                done = fetchEvenRow(tex + (size_t)(v >> 16) * stride + (size_t)(u >> 16), stride,
+                                    (uint32_t)(u >> 8) & 0xFF, (uint32_t)(v >> 8) & 0xFF, (int)(b - i), out + i);
+            }
+#if defined(DK_AVX2)
+            else if (useAvx2() && stride < 32768 && stride * (size_t)(rym + 1) < ((size_t)1 << 31) && rym < 32768) {
+                done = fetchBilinearAvx2(tex, stride, u, v, dU, dV, (int)(b - i), out + i);
+            }
+#endif
+            i += done;
+            u += dU * done;
+            v += dV * done;
+        }
 #if defined(__SSE2__)
         // The same sums as mix4, in 16-bit lanes: weights [w00 x4, w01 x4] and [w10 x4, w11 x4].
         const __m128i zero = _mm_setzero_si128();
@@ -396,10 +600,76 @@ inline __m128i scale4(__m128i p, __m128i f) {
 }
 #endif
 
+#if defined(DK_AVX2)
+DK_TARGET_AVX2 inline __m256i mul255x16(__m256i x, __m256i f) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, f), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+DK_TARGET_AVX2 inline __m256i alphas16(__m256i x) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Every channel of n pixels times o / 255; returns how many were done.
+DK_TARGET_AVX2 int scaleRowAvx2(uint32_t* buf, int n, uint32_t o) {
+    const __m256i zero = _mm256_setzero_si256(), f = _mm256_set1_epi16((short)o);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(buf + i);
+        const __m256i x = _mm256_loadu_si256(p);
+        _mm256_storeu_si256(p, _mm256_packus_epi16(mul255x16(_mm256_unpacklo_epi8(x, zero), f),
+                                                   mul255x16(_mm256_unpackhi_epi8(x, zero), f)));
+    }
+    return i;
+}
+
+// Source over destination, eight pixels at a time: an opaque eight is copied, a clear eight
+// skipped. Returns how many were done.
+DK_TARGET_AVX2 int overRowAvx2(const uint32_t* src, uint32_t* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    const __m256i alphaMask = _mm256_set1_epi32((int)0xFF000000u);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_testc_si256(s, alphaMask)) {
+            _mm256_storeu_si256(d, s);
+            continue;
+        }
+        if (_mm256_testz_si256(s, s)) continue;
+        const __m256i dv = _mm256_loadu_si256(d);
+        const __m256i lo =
+            mul255x16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(full, alphas16(_mm256_unpacklo_epi8(s, zero))));
+        const __m256i hi =
+            mul255x16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(full, alphas16(_mm256_unpackhi_epi8(s, zero))));
+        _mm256_storeu_si256(d, _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)));
+    }
+    return i;
+}
+
+// A premultiplied colour of alpha below 255 over n pixels; returns how many were done.
+DK_TARGET_AVX2 int overSolidAvx2(uint32_t s, uint32_t* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256(), sv = _mm256_set1_epi32((int)s);
+    const __m256i f = _mm256_set1_epi16((short)(255 - (s >> 24)));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i x = _mm256_loadu_si256(d);
+        const __m256i scaled = _mm256_packus_epi16(mul255x16(_mm256_unpacklo_epi8(x, zero), f),
+                                                   mul255x16(_mm256_unpackhi_epi8(x, zero), f));
+        _mm256_storeu_si256(d, _mm256_adds_epu8(sv, scaled));
+    }
+    return i;
+}
+#endif
+
 void modulateRow(const SpanJob& j, uint32_t* buf, int n) {
     if (j.modKind == 1) {
         const uint32_t o = alpha(j.mod);
         int i = 0;
+#if defined(DK_AVX2)
+        if (useAvx2()) i = scaleRowAvx2(buf, n, o);
+#endif
 #if defined(__SSE2__)
         const __m128i f = _mm_set1_epi16((short)o);
         for (; i + 4 <= n; i += 4) {
@@ -418,7 +688,22 @@ void blendRow(const SpanJob& j, const uint32_t* src, uint32_t* dst, int n) {
     switch (j.blendKind) {
     case BlendKind::Normal: {
         int i = 0;
+#if defined(DK_AVX2)
+        if (useAvx2()) i = overRowAvx2(src, dst, n);
+#endif
 #if defined(__SSE2__)
+        if (gFastPaths) {
+            // Opaque fours are copied, clear ones skipped.
+            const __m128i alphaMask = _mm_set1_epi32((int)0xFF000000u), zero = _mm_setzero_si128();
+            for (; i + 4 <= n; i += 4) {
+                const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+                __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask)) == 0xFFFF)
+                    _mm_storeu_si128(d, s);
+                else if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) != 0xFFFF)
+                    _mm_storeu_si128(d, over4(s, _mm_loadu_si128(d)));
+            }
+        }
         for (; i + 4 <= n; i += 4) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
             __m128i* d = reinterpret_cast<__m128i*>(dst + i);
@@ -454,6 +739,9 @@ void blendSolid(const SpanJob& j, uint32_t s, uint32_t* dst, int n) {
             std::fill(dst, dst + n, s);
         } else if (s != 0) {
             int i = 0;
+#if defined(DK_AVX2)
+            if (useAvx2()) i = overSolidAvx2(s, dst, n);
+#endif
 #if defined(__SSE2__)
             const __m128i sv = _mm_set1_epi32((int)s), f = _mm_set1_epi16((short)(255 - a));
             for (; i + 4 <= n; i += 4) {
@@ -500,6 +788,86 @@ void rasterize(const int64_t* xs, const int64_t* ys, int n, int w, int h, F&& sp
         big.resize((size_t)n);
         cross = big.data();
     }
+    auto emit = [&](int64_t row, int k) {
+        if (k < 2) return;
+        if (k == 2 && gFastPaths) {
+            // One span between the two crossings, whatever their directions.
+            const int64_t a = std::max<int64_t>(std::min(cross[0].x, cross[1].x), 0);
+            const int64_t b = std::min<int64_t>(std::max(cross[0].x, cross[1].x), w);
+            if (a < b) span((int)row, (int)a, (int)b);
+            return;
+        }
+        if (k == 2) {
+            if (cross[0].x > cross[1].x) std::swap(cross[0], cross[1]);
+        } else {
+            std::sort(cross, cross + k, [](const Cross& a, const Cross& b) { return a.x < b.x; });
+        }
+        int winding = 0;
+        for (int i = 0; i < k; ++i) {
+            int before = winding;
+            winding += cross[i].dir;
+            if (before != 0 && i > 0) {
+                int64_t a = std::max<int64_t>(cross[i - 1].x, 0), b = std::min<int64_t>(cross[i].x, w);
+                if (a < b) span((int)row, (int)a, (int)b);
+            }
+        }
+    };
+    if (gFastPaths) {
+        // Each edge's crossing stepped from row to row: x = ceil(num / den) kept as quotient and
+        // remainder, num growing by the same amount every row.
+        struct Edge {
+            int64_t q, r, sq, sr, den, row0, row1;
+            int dir;
+        };
+        Edge small[16];
+        std::vector<Edge> bigEdges;
+        Edge* edges = small;
+        if (n > 16) {
+            bigEdges.resize((size_t)n);
+            edges = bigEdges.data();
+        }
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            int64_t x0 = xs[i], y0 = ys[i];
+            int64_t x1 = xs[(i + 1) % n], y1 = ys[(i + 1) % n];
+            int dir = 1;
+            if (y0 > y1) {
+                std::swap(x0, x1);
+                std::swap(y0, y1);
+                dir = -1;
+            }
+            // Rows whose centre lies in [y0, y1).
+            const int64_t row0 = std::max(r0, ceilDiv(y0 - 128, 256)), row1 = std::min(r1, ceilDiv(y1 - 128, 256));
+            if (row0 >= row1) continue;
+            const int64_t dy = y1 - y0, den = 256 * dy;
+            const int64_t num = x0 * dy + (row0 * 256 + 128 - y0) * (x1 - x0) - 128 * dy;
+            Edge& e = edges[m++];
+            e.q = ceilDiv(num, den);
+            e.r = e.q * den - num;
+            e.sq = floorDiv(256 * (x1 - x0), den);
+            e.sr = 256 * (x1 - x0) - e.sq * den;
+            e.den = den;
+            e.row0 = row0;
+            e.row1 = row1;
+            e.dir = dir;
+        }
+        for (int64_t row = r0; row < r1; ++row) {
+            int k = 0;
+            for (int i = 0; i < m; ++i) {
+                Edge& e = edges[i];
+                if (row < e.row0 || row >= e.row1) continue;
+                cross[k++] = {e.q, e.dir};
+                e.q += e.sq;
+                e.r -= e.sr;
+                if (e.r < 0) {
+                    e.r += e.den;
+                    ++e.q;
+                }
+            }
+            emit(row, k);
+        }
+        return;
+    }
     for (int64_t row = r0; row < r1; ++row) {
         const int64_t yc = row * 256 + 128;
         int k = 0;
@@ -518,21 +886,7 @@ void rasterize(const int64_t* xs, const int64_t* ys, int n, int w, int h, F&& sp
             int64_t num = x0 * dy + (yc - y0) * (x1 - x0) - 128 * dy;
             cross[k++] = {ceilDiv(num, 256 * dy), dir};
         }
-        if (k < 2) continue;
-        if (k == 2) {
-            if (cross[0].x > cross[1].x) std::swap(cross[0], cross[1]);
-        } else {
-            std::sort(cross, cross + k, [](const Cross& a, const Cross& b) { return a.x < b.x; });
-        }
-        int winding = 0;
-        for (int i = 0; i < k; ++i) {
-            int before = winding;
-            winding += cross[i].dir;
-            if (before != 0 && i > 0) {
-                int64_t a = std::max<int64_t>(cross[i - 1].x, 0), b = std::min<int64_t>(cross[i].x, w);
-                if (a < b) span((int)row, (int)a, (int)b);
-            }
-        }
+        emit(row, k);
     }
 }
 
@@ -556,6 +910,7 @@ void Renderer::setFrame(int width, int height, float scaleX, float scaleY) {
     _scaleX = scaleX;
     _scaleY = scaleY;
     _frame.assign((size_t)_width * _height, pack(0, 0, 0, 255));
+    _clearPending = false;
     Target& s = *_targets[0];
     s.px = _frame.data();
     s.w = _width;
@@ -574,11 +929,29 @@ void Renderer::matchDirector() {
 void Renderer::beginFrame(const Color4B& color) {
     while (_targets.size() > 1) popTarget();
     _targets[0]->dropClips();
-    std::fill(_frame.begin(), _frame.end(), pixel::premultiply(color));
+    _clearPixel = pixel::premultiply(color);
+    _clearPending = true;
+    if (!gFastPaths) settleClear();
     _pixelsTouched = 0;
 }
 
+void Renderer::settleClear() const {
+    if (!_clearPending) return;
+    _clearPending = false;
+    std::fill(_frame.begin(), _frame.end(), _clearPixel);
+}
+
+const uint8_t* Renderer::getPixels() const {
+    settleClear();
+    return reinterpret_cast<const uint8_t*>(_frame.data());
+}
+
+void Renderer::setFastPaths(bool on) { gFastPaths = on; }
+
+bool Renderer::getFastPaths() { return gFastPaths; }
+
 void Renderer::endFrame() {
+    settleClear();
     if (_targets.size() > 1 || !_targets[0]->clips.empty() || !_targets[0]->captures.empty()) {
         systemLog("render", "frame ended with an open render target or clip; closing it");
         while (_targets.size() > 1) popTarget();
@@ -652,6 +1025,7 @@ bool Renderer::popTarget(Texture* texture) {
 
 void Renderer::clear(const Color4B& color) {
     Target& t = top();
+    if (&t == _targets[0]) _clearPending = false;
     if (t.px) std::fill(t.px, t.px + (size_t)t.w * t.h, pixel::premultiply(color));
 }
 
@@ -722,6 +1096,26 @@ void Renderer::fillSpans(const SpanJob& job) {
 
     const bool direct = job.textured && (job.blendKind == BlendKind::Replace ||
                                          (job.blendKind == BlendKind::Normal && job.opaque && job.modKind == 0));
+    // Pixels whose new value does not depend on what was there.
+    const bool covers = direct || (!job.textured && (job.blendKind == BlendKind::Replace ||
+                                                     (job.blendKind == BlendKind::Normal && alpha(job.solid) == 255)));
+    // The screen's clear still waits: a draw that covers fills the clear colour around its own
+    // spans instead (rows come top to bottom, spans left to right), any other draw needs it first.
+    size_t clearedTo = 0;
+    const bool onScreen = &t == _targets[0];
+    const bool clearAround = onScreen && _clearPending && covers && !clip && !cap;
+    if (onScreen) {
+        if (!clearAround) settleClear();
+        _clearPending = false;
+    }
+    // A texture drawn into itself reads what the draw writes: only the general path's order of
+    // reads and writes gives its bytes.
+    struct Restore {
+        bool was = gFastPaths;
+        ~Restore() { gFastPaths = was; }
+    } restore;
+    if (job.textured && job.tex == t.px) gFastPaths = false;
+    const bool fast = gFastPaths;
     auto run = [&](int y, int x0, int x1) {
         const int n = x1 - x0;
         touched += (uint64_t)n;
@@ -743,6 +1137,22 @@ void Renderer::fillSpans(const SpanJob& job) {
             return;
         }
         uint32_t* dst = t.px + (size_t)y * w + x0;
+        if (clearAround) {
+            std::fill(t.px + clearedTo, dst, _clearPixel);
+            clearedTo = (size_t)y * w + (size_t)x1;
+        }
+        if (fast && job.textured && (direct || job.modKind == 0)) {
+            if (const uint32_t* row = exactRow(job, y, x0, n)) {
+                // One texel a pixel, straight from the texture.
+                if (direct) {
+                    memcpy(dst, row, (size_t)n * 4);
+                    modulateRow(job, dst, n);
+                } else {
+                    blendRow(job, row, dst, n);
+                }
+                return;
+            }
+        }
         if (direct) {
             // Texels that replace what is there: no row buffer.
             fetchTexels(job, y, x0, n, dst);
@@ -778,6 +1188,7 @@ void Renderer::fillSpans(const SpanJob& job) {
         }
         if (clip->outside && b < x1) run(y, b, x1);
     });
+    if (clearAround) std::fill(t.px + clearedTo, t.px + (size_t)w * t.h, _clearPixel);
     _pixelsTouched += touched;
 }
 
