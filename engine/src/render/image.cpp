@@ -1,6 +1,7 @@
 #include "engine/image.h"
 
 #include <png.h>
+#include <zlib.h>
 #include <algorithm>
 #include <array>
 #include <csetjmp>
@@ -379,6 +380,72 @@ bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>
     w = (int)img.width;
     h = (int)img.height;
     premultiplyInPlace(pixels.data(), pixels.size());
+    return true;
+}
+
+namespace {
+
+uint32_t be32(const uint8_t* p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]; }
+
+bool refuse(std::string* why, const char* text) {
+    if (why) *why = text;
+    return false;
+}
+
+}  // namespace
+
+bool inspectPNG(const uint8_t* data, size_t size, int& w, int& h, std::string* why) {
+    static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!data || size < 8 || memcmp(data, kPngSig, 8) != 0) return refuse(why, "not a PNG signature");
+    size_t at = 8;
+    bool header = false, palette = false, imageData = false;
+    int colorType = 0;
+    for (;;) {
+        if (size - at < 12) return refuse(why, "truncated chunk");
+        const uint32_t len = be32(data + at);
+        const uint8_t* type = data + at + 4;
+        if (len > 0x7FFFFFFFu || size - at - 12 < len) return refuse(why, "truncated chunk");
+        for (int i = 0; i < 4; ++i)
+            if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z')))
+                return refuse(why, "bad chunk name");
+        const bool critical = !(type[0] & 0x20);
+        const uint8_t* body = type + 4;
+        if (critical && (uint32_t)crc32(crc32(0, nullptr, 0), type, len + 4) != be32(body + len))
+            return refuse(why, "CRC error in a critical chunk");
+        at += 12 + (size_t)len;
+        if (!header) {
+            if (memcmp(type, "IHDR", 4) != 0 || len != 13) return refuse(why, "no header first");
+            const uint32_t cw = be32(body), ch = be32(body + 4);
+            const int depth = body[8];
+            colorType = body[9];
+            if (cw == 0 || ch == 0 || cw > (uint32_t)kMaxPictureSide || ch > (uint32_t)kMaxPictureSide)
+                return refuse(why, "size out of range");
+            bool depthOk = false;
+            switch (colorType) {
+            case 0: depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
+            case 3: depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
+            case 2: case 4: case 6: depthOk = depth == 8 || depth == 16; break;
+            default: break;
+            }
+            if (!depthOk || body[10] != 0 || body[11] != 0 || body[12] > 1) return refuse(why, "bad header");
+            w = (int)cw;
+            h = (int)ch;
+            header = true;
+            continue;
+        }
+        if (memcmp(type, "IEND", 4) == 0) break;
+        if (memcmp(type, "PLTE", 4) == 0) {
+            if (imageData) return refuse(why, "palette after the image data");
+            if (colorType == 3 && (len == 0 || len % 3 != 0 || len > 768)) return refuse(why, "bad palette");
+            palette = true;
+        } else if (memcmp(type, "IDAT", 4) == 0) {
+            if (colorType == 3 && !palette) return refuse(why, "no palette");
+            imageData = true;
+        } else if (critical || memcmp(type, "IHDR", 4) == 0) {
+            return refuse(why, "unknown critical chunk");
+        }
+    }
+    if (!imageData) return refuse(why, "no image data");
     return true;
 }
 

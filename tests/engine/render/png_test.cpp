@@ -1,0 +1,225 @@
+// PNG files as the texture cache reads them: checked at load, decoded on first read; broken files found
+// at load as before, a body that will not inflate found on first read; every shipped picture decodes
+// to the pixels libpng gives.
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "render_support.h"
+
+using namespace engine;
+
+namespace {
+
+class PngTest : public rendertest::RenderTest {};
+
+const Color4B kMagenta(255, 0, 255, 255), kBlack(0, 0, 0, 255);
+
+std::vector<uint32_t> pixelsOf(const Texture* t) {
+    return std::vector<uint32_t>(t->getPixels(), t->getPixels() + (size_t)t->getPixelsWide() * t->getPixelsHigh());
+}
+
+Image everyAlpha() {
+    return rendertest::picture(16, 16, [](int x, int y) {
+        const int a = y * 16 + x;
+        return Color4B((uint8_t)(a * 7), (uint8_t)(255 - a), (uint8_t)(a * 13 + 5), (uint8_t)a);
+    });
+}
+
+std::string pngBytes(const std::string& dir, const Image& img) {
+    const std::string path = dir + "/made.png";
+    EXPECT_TRUE(img.saveToPNG(path));
+    std::string bytes;
+    EXPECT_TRUE(FileUtils::readFile(path, bytes));
+    return bytes;
+}
+
+uint32_t be32(const std::string& s, size_t at) {
+    return (uint32_t)(uint8_t)s[at] << 24 | (uint32_t)(uint8_t)s[at + 1] << 16 | (uint32_t)(uint8_t)s[at + 2] << 8 |
+           (uint8_t)s[at + 3];
+}
+
+void putBe32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (24 - 8 * i));
+}
+
+// Offset of the first chunk of that type (its length field), or npos.
+size_t chunkAt(const std::string& png, const char* type) {
+    for (size_t at = 8; at + 12 <= png.size(); at += 12 + be32(png, at))
+        if (png.compare(at + 4, 4, type) == 0) return at;
+    return std::string::npos;
+}
+
+// The PNG with its first chunk of `type` given a new body (and a matching CRC).
+std::string withChunkBody(const std::string& png, const char* type, const std::string& body) {
+    const size_t at = chunkAt(png, type);
+    EXPECT_NE(at, std::string::npos) << type;
+    std::string chunk(8, '\0');
+    putBe32(chunk, 0, (uint32_t)body.size());
+    chunk.replace(4, 4, type);
+    chunk += body;
+    const std::string named = chunk.substr(4);
+    chunk += std::string(4, '\0');
+    putBe32(chunk, chunk.size() - 4,
+            (uint32_t)crc32(0, reinterpret_cast<const Bytef*>(named.data()), (uInt)named.size()));
+    return png.substr(0, at) + chunk + png.substr(at + 12 + be32(png, at));
+}
+
+std::string zlibOf(const std::string& raw) {
+    uLongf n = compressBound((uLong)raw.size());
+    std::string out(n, '\0');
+    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(&out[0]), &n, reinterpret_cast<const Bytef*>(raw.data()), (uLong)raw.size()),
+              Z_OK);
+    out.resize(n);
+    return out;
+}
+
+bool libpngReads(const std::string& bytes) {
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    return decodePremultiplied(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), px, w, h);
+}
+
+TEST_F(PngTest, PictureFilesAreSizedAtLoadAndDecodedOnFirstRead) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeDecodedPictures();
+    const std::string full = writePng("pics/lazy.png", everyAlpha());
+    Texture* t = cache.addImage("pics/lazy.png");
+    EXPECT_FALSE(t->hasPixels());
+    EXPECT_FALSE(t->isPlaceholder());
+    EXPECT_EQ(t->getPixelsWide(), 16);
+    EXPECT_EQ(t->getPixelsHigh(), 16);
+    EXPECT_EQ(t->getPath(), full);
+
+    // Never read, it leaves nothing to the store of decoded pictures.
+    AutoreleasePool::instance().drain();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey("pics/lazy.png"), nullptr);
+    EXPECT_EQ(cache.getDecodedCount(), 0u);
+
+    // Read (as a draw reads it): the file's pixels, premultiplied; drawn, they go to the store when dropped.
+    Image img;
+    ASSERT_TRUE(img.initWithImageFile(full));
+    t = cache.addImage("pics/lazy.png");
+    EXPECT_EQ(pixelsOf(t), pixelsOf(Texture::createWithImage(img)));
+    EXPECT_TRUE(t->hasPixels());
+    EXPECT_FALSE(t->isOpaque());
+    AutoreleasePool::instance().drain();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getDecodedCount(), 1u);
+    cache.removeDecodedPictures();
+}
+
+// Every cut and every flipped byte of a small PNG: the load finds it broken exactly when libpng does,
+// before any pixel is read (a 32 x 32 checker and a log line naming the file), and otherwise reads
+// libpng's pixels.
+TEST_F(PngTest, BrokenFilesAreFoundAtLoadAsLibpngFindsThem) {
+    TextureCache& cache = TextureCache::getInstance();
+    const std::string good = pngBytes(_tmp, everyAlpha());
+    std::vector<std::pair<std::string, std::string>> files;
+    for (size_t n = 0; n < good.size(); ++n) files.push_back({"cut " + std::to_string(n), good.substr(0, n)});
+    for (size_t i = 0; i < good.size(); ++i)
+        for (char mask : {'\x55', '\x20', '\x80'}) {
+            std::string b = good;
+            b[i] = char(b[i] ^ mask);
+            files.push_back({"flip " + std::to_string(i) + "^" + std::to_string((uint8_t)mask), b});
+        }
+    files.push_back({"trailing bytes", good + "garbage"});
+    files.push_back({"no end chunk", good.substr(0, good.size() - 12)});
+    int broken = 0;
+    for (const auto& f : files) {
+        writeText("pics/mut.png", f.second);
+        const bool reads = libpngReads(f.second);
+        broken += !reads;
+        testing_support::LogCapture log;
+        Texture* t = cache.addImage("pics/mut.png");
+        EXPECT_EQ(t->isPlaceholder(), !reads) << f.first;
+        if (!reads) {
+            EXPECT_EQ(t->getPixelsWide(), 32) << f.first;
+            EXPECT_TRUE(log.contains("mut.png")) << f.first;
+        } else {
+            std::vector<uint32_t> px;
+            int w = 0, h = 0;
+            decodePremultiplied(reinterpret_cast<const uint8_t*>(f.second.data()), f.second.size(), px, w, h);
+            EXPECT_EQ(pixelsOf(t), px) << f.first;
+            EXPECT_FALSE(t->isPlaceholder()) << f.first;
+        }
+        cache.removeTextureForKey("pics/mut.png");
+    }
+    EXPECT_GT(broken, (int)good.size());
+}
+
+// Sound chunks around image data that does not inflate to the picture: the load gives a texture of the
+// declared size; its first read logs, and a checker of that size stands in (drawn as such), not kept.
+TEST_F(PngTest, ImageDataThatDoesNotInflateGivesACheckerOfTheDeclaredSizeOnFirstRead) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeDecodedPictures();
+    const std::string good = pngBytes(_tmp, everyAlpha());
+    const std::string cases[] = {
+        withChunkBody(good, "IDAT", zlibOf(std::string(40, '\0'))),         // too few rows
+        withChunkBody(good, "IDAT", zlibOf(std::string(17 * 4 * 16, '\x09'))),  // filter type 9
+        withChunkBody(good, "IDAT", std::string(200, '\xA7')),              // not a zlib stream
+        [&] {  // a flipped byte inside the stream, the CRC made to match
+            const size_t at = chunkAt(good, "IDAT");
+            std::string body = good.substr(at + 8, be32(good, at));
+            body[body.size() / 2] = char(body[body.size() / 2] ^ 0x10);
+            return withChunkBody(good, "IDAT", body);
+        }(),
+    };
+    int i = 0;
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(i++);
+        ASSERT_FALSE(libpngReads(bytes));
+        writeText("pics/body.png", bytes);
+        testing_support::LogCapture log;
+        Texture* t = cache.addImage("pics/body.png");
+        EXPECT_FALSE(t->isPlaceholder());
+        EXPECT_FALSE(log.contains("body.png"));
+        EXPECT_EQ(t->getPixelsWide(), 16);
+        EXPECT_EQ(t->getPixelsHigh(), 16);
+
+        Sprite* s = Sprite::createWithTexture(t);
+        s->setPosition(8, 8);
+        Renderer r(16, 16);
+        rendertest::drawAlone(r, s);
+        EXPECT_TRUE(log.contains("picture cannot be decoded: \"" + _tmp + "/pics/body.png\""));
+        EXPECT_TRUE(t->isPlaceholder());
+        EXPECT_EQ(rendertest::str(rendertest::screenPixel(r, 0, 0)), rendertest::str(kMagenta));
+        EXPECT_EQ(rendertest::str(rendertest::screenPixel(r, 8, 0)), rendertest::str(kBlack));
+        EXPECT_EQ(rendertest::str(rendertest::screenPixel(r, 8, 8)), rendertest::str(kMagenta));
+        AutoreleasePool::instance().drain();
+        cache.removeUnusedTextures();
+        EXPECT_EQ(cache.getDecodedCount(), 0u);
+    }
+}
+
+// Every picture shipped under res/ is sized at load without decoding and reads libpng's pixels.
+TEST_F(PngTest, EveryShippedPictureLoadsAsLibpngDecodesIt) {
+    namespace fs = std::filesystem;
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeDecodedPictures();
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(fs::path(DUSTERKIN_RES_DIR) / "res", ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".png") files.push_back(it->path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_GT(files.size(), 100u);
+    for (const std::string& f : files) {
+        std::string bytes;
+        ASSERT_TRUE(FileUtils::readFile(f, bytes)) << f;
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(decodePremultiplied(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), px, w, h)) << f;
+        Texture* t = cache.addImage(f);
+        EXPECT_FALSE(t->hasPixels()) << f;
+        EXPECT_EQ(t->getPixelsWide(), w) << f;
+        EXPECT_EQ(t->getPixelsHigh(), h) << f;
+        EXPECT_TRUE(pixelsOf(t) == px) << f;
+        cache.removeTextureForKey(f);
+    }
+    cache.removeDecodedPictures();
+}
+
+}  // namespace
