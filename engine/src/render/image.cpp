@@ -1,5 +1,6 @@
 #include "engine/image.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 #include <algorithm>
@@ -339,52 +340,6 @@ bool Image::saveToJPEG(const std::string& path, int quality) const {
 
 namespace {
 
-void premultiplyInPlace(uint32_t* px, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t p = px[i], a = p >> 24;
-        if (a == 255) continue;
-        px[i] = a == 0 ? 0u : ((pixel::scale(p, a) & 0x00FFFFFFu) | (a << 24));
-    }
-}
-
-}  // namespace
-
-bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& w, int& h) {
-    static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!data || size < 8) return false;
-    if (memcmp(data, kPngSig, 8) != 0) {
-        Image img;
-        if (!img.initWithImageData(data, size)) return false;
-        w = img.getWidth();
-        h = img.getHeight();
-        pixels.resize((size_t)w * h);
-        memcpy(pixels.data(), img.getData(), pixels.size() * 4);
-        premultiplyInPlace(pixels.data(), pixels.size());
-        return true;
-    }
-    png_image img;
-    memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, data, size)) return false;
-    if (img.width == 0 || img.height == 0 || img.width > kMaxPictureSide || img.height > kMaxPictureSide) {
-        png_image_free(&img);
-        return false;
-    }
-    img.format = PNG_FORMAT_RGBA;
-    pixels.resize((size_t)img.width * img.height);
-    if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&img);
-        pixels.clear();
-        return false;
-    }
-    w = (int)img.width;
-    h = (int)img.height;
-    premultiplyInPlace(pixels.data(), pixels.size());
-    return true;
-}
-
-namespace {
-
 uint32_t be32(const uint8_t* p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]; }
 
 bool refuse(std::string* why, const char* text) {
@@ -448,6 +403,176 @@ bool inspectPNG(const uint8_t* data, size_t size, int& w, int& h, std::string* w
     if (!imageData) return refuse(why, "no image data");
     return true;
 }
+
+namespace {
+
+void premultiplyInPlace(uint32_t* px, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = px[i], a = p >> 24;
+        if (a == 255) continue;
+        px[i] = a == 0 ? 0u : ((pixel::scale(p, a) & 0x00FFFFFFu) | (a << 24));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
+    const int p = (int)a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// Undoes one row's filter in place: `row` holds `n` filtered bytes, `prev` the row above unfiltered (or
+// null for the first row); `bpp` bytes per pixel.
+bool unfilterRow(uint8_t filter, uint8_t* row, const uint8_t* prev, size_t n, size_t bpp) {
+    switch (filter) {
+    case 0: return true;
+    case 1:
+        for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+        if (prev)
+            for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + prev[i]);
+        return true;
+    case 3:
+        if (prev) {
+            for (size_t i = 0; i < bpp; ++i) row[i] = uint8_t(row[i] + (prev[i] >> 1));
+            for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + ((row[i - bpp] + prev[i]) >> 1));
+        } else {
+            for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + (row[i - bpp] >> 1));
+        }
+        return true;
+    case 4:
+        if (prev) {
+            for (size_t i = 0; i < bpp; ++i) row[i] = uint8_t(row[i] + prev[i]);
+            for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + paeth(row[i - bpp], prev[i], prev[i - bpp]));
+        } else {
+            for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+        }
+        return true;
+    default: return false;
+    }
+}
+
+struct Inflater {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    ~Inflater() { libdeflate_free_decompressor(d); }
+};
+
+}  // namespace
+
+bool decodeCommonPNG(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& w, int& h) {
+    int cw = 0, ch = 0;
+    if (!inspectPNG(data, size, cw, ch)) return false;
+    // 8-bit RGB or RGBA, not interlaced.
+    const uint8_t* ihdr = data + 16;
+    const int colorType = ihdr[9];
+    if (ihdr[8] != 8 || (colorType != 2 && colorType != 6) || ihdr[12] != 0) return false;
+    const size_t bpp = colorType == 6 ? 4 : 3;
+    // The image data (consecutive chunks), and only chunks that cannot change the pixels libpng gives.
+    std::vector<uint8_t> joined;
+    const uint8_t* z = nullptr;
+    size_t zlen = 0;
+    int runs = 0;
+    bool inRun = false;
+    for (size_t at = 33;;) {
+        const uint32_t len = be32(data + at);
+        const uint8_t* type = data + at + 4;
+        const uint8_t* body = type + 4;
+        at += 12 + (size_t)len;
+        if (memcmp(type, "IEND", 4) == 0) break;
+        if (memcmp(type, "IDAT", 4) == 0) {
+            if (!inRun && ++runs > 1) return false;
+            inRun = true;
+            if (!z) {
+                z = body;
+                zlen = len;
+            } else {
+                if (joined.empty()) joined.assign(z, z + zlen);
+                joined.insert(joined.end(), body, body + len);
+            }
+            continue;
+        }
+        inRun = false;
+        static const char* const kHarmless[] = {"tEXt", "zTXt", "iTXt", "tIME", "pHYs"};
+        bool harmless = false;
+        for (const char* k : kHarmless) harmless = harmless || memcmp(type, k, 4) == 0;
+        if (!harmless) return false;
+    }
+    if (!joined.empty()) {
+        z = joined.data();
+        zlen = joined.size();
+    }
+    const size_t stride = (size_t)cw * bpp, rawSize = (stride + 1) * (size_t)ch;
+    // A window smaller than the data: zlib refuses distances beyond it, which this inflater would take.
+    if (zlen < 2 || ((z[0] >> 4) < 7 && rawSize > ((size_t)1 << ((z[0] >> 4) + 8)))) return false;
+    std::vector<uint8_t> raw(rawSize);
+    static thread_local Inflater inflater;
+    if (!inflater.d ||
+        libdeflate_zlib_decompress(inflater.d, z, zlen, raw.data(), raw.size(), nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+    std::vector<uint32_t> out((size_t)cw * ch);
+    uint8_t* dst = reinterpret_cast<uint8_t*>(out.data());
+    const uint8_t* prev = nullptr;
+    for (int y = 0; y < ch; ++y) {
+        uint8_t* row = raw.data() + (size_t)y * (stride + 1);
+        if (!unfilterRow(row[0], row + 1, prev, stride, bpp)) return false;
+        prev = row + 1;
+    }
+    if (bpp == 4) {
+        for (int y = 0; y < ch; ++y) memcpy(dst + (size_t)y * stride, raw.data() + (size_t)y * (stride + 1) + 1, stride);
+        premultiplyInPlace(out.data(), out.size());
+    } else {
+        for (int y = 0; y < ch; ++y) {
+            const uint8_t* row = raw.data() + (size_t)y * (stride + 1) + 1;
+            uint32_t* o = out.data() + (size_t)y * cw;
+            for (int x = 0; x < cw; ++x) o[x] = pixel::pack(row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255);
+        }
+    }
+    pixels.swap(out);
+    w = cw;
+    h = ch;
+    return true;
+}
+
+bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& w, int& h) {
+    static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!data || size < 8) return false;
+    if (memcmp(data, kPngSig, 8) != 0) {
+        Image img;
+        if (!img.initWithImageData(data, size)) return false;
+        w = img.getWidth();
+        h = img.getHeight();
+        pixels.resize((size_t)w * h);
+        memcpy(pixels.data(), img.getData(), pixels.size() * 4);
+        premultiplyInPlace(pixels.data(), pixels.size());
+        return true;
+    }
+    if (decodeCommonPNG(data, size, pixels, w, h)) return true;
+    png_image img;
+    memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, data, size)) return false;
+    if (img.width == 0 || img.height == 0 || img.width > kMaxPictureSide || img.height > kMaxPictureSide) {
+        png_image_free(&img);
+        return false;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    pixels.resize((size_t)img.width * img.height);
+    if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&img);
+        pixels.clear();
+        return false;
+    }
+    w = (int)img.width;
+    h = (int)img.height;
+    premultiplyInPlace(pixels.data(), pixels.size());
+    return true;
+}
+
 
 namespace {
 

@@ -75,10 +75,77 @@ std::string zlibOf(const std::string& raw) {
     return out;
 }
 
+// libpng's premultiplied pixels of PNG bytes (the picture path, which reads through libpng alone).
+bool libpngPixels(const std::string& bytes, std::vector<uint32_t>& px) {
+    Image img;
+    if (!img.initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) return false;
+    px = pixelsOf(Texture::createWithImage(img));
+    return true;
+}
+
 bool libpngReads(const std::string& bytes) {
     std::vector<uint32_t> px;
-    int w = 0, h = 0;
-    return decodePremultiplied(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), px, w, h);
+    return libpngPixels(bytes, px);
+}
+
+// A PNG made here: a header, the filtered rows compressed (at `level`, window 2^windowBits) over
+// `idats` chunks, any extra chunks before the data, and the end chunk.
+struct MadePng {
+    int w = 1, h = 1, colorType = 6;
+    std::vector<uint8_t> rows;  // h rows of 1 filter byte + w * channels bytes
+    int idats = 1, level = 6, windowBits = 15;
+    std::string extra;  // whole chunks placed before the image data
+    std::string trailing;  // bytes added to the uncompressed data
+};
+
+std::string chunk(const char* type, const std::string& body) {
+    std::string c(8, '\0');
+    putBe32(c, 0, (uint32_t)body.size());
+    c.replace(4, 4, type);
+    c += body;
+    const std::string named = c.substr(4);
+    c += std::string(4, '\0');
+    putBe32(c, c.size() - 4, (uint32_t)crc32(0, reinterpret_cast<const Bytef*>(named.data()), (uInt)named.size()));
+    return c;
+}
+
+std::string build(const MadePng& m) {
+    std::string ihdr(13, '\0');
+    putBe32(ihdr, 0, (uint32_t)m.w);
+    putBe32(ihdr, 4, (uint32_t)m.h);
+    ihdr[8] = 8;
+    ihdr[9] = char(m.colorType);
+    std::string raw(m.rows.begin(), m.rows.end());
+    raw += m.trailing;
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, m.level, Z_DEFLATED, m.windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string z(deflateBound(&zs, (uLong)raw.size()) + 16, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(&raw[0]);
+    zs.avail_in = (uInt)raw.size();
+    zs.next_out = reinterpret_cast<Bytef*>(&z[0]);
+    zs.avail_out = (uInt)z.size();
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    z.resize(zs.total_out);
+    deflateEnd(&zs);
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + m.extra;
+    const size_t part = z.size() / m.idats + 1;
+    for (size_t at = 0; at < z.size(); at += part) png += chunk("IDAT", z.substr(at, part));
+    return png + chunk("IEND", "");
+}
+
+// Rows of seeded noise (with runs, so that every filter sees equal and unequal neighbours), each row
+// with the filter `filterOf(y)`.
+std::vector<uint8_t> noiseRows(int w, int h, int channels, uint32_t seed, int (*filterOf)(int)) {
+    std::vector<uint8_t> rows;
+    uint32_t r = seed;
+    for (int y = 0; y < h; ++y) {
+        rows.push_back((uint8_t)filterOf(y));
+        for (int i = 0; i < w * channels; ++i) {
+            r = r * 1103515245u + 12345u;
+            rows.push_back((r >> 24) % 3 == 0 ? 0 : (uint8_t)(r >> 16));
+        }
+    }
+    return rows;
 }
 
 TEST_F(PngTest, PictureFilesAreSizedAtLoadAndDecodedOnFirstRead) {
@@ -140,8 +207,7 @@ TEST_F(PngTest, BrokenFilesAreFoundAtLoadAsLibpngFindsThem) {
             EXPECT_TRUE(log.contains("mut.png")) << f.first;
         } else {
             std::vector<uint32_t> px;
-            int w = 0, h = 0;
-            decodePremultiplied(reinterpret_cast<const uint8_t*>(f.second.data()), f.second.size(), px, w, h);
+            libpngPixels(f.second, px);
             EXPECT_EQ(pixelsOf(t), px) << f.first;
             EXPECT_FALSE(t->isPlaceholder()) << f.first;
         }
@@ -194,7 +260,8 @@ TEST_F(PngTest, ImageDataThatDoesNotInflateGivesACheckerOfTheDeclaredSizeOnFirst
     }
 }
 
-// Every picture shipped under res/ is sized at load without decoding and reads libpng's pixels.
+// Every picture shipped under res/ is sized at load without decoding, takes the common decoder and
+// reads libpng's pixels.
 TEST_F(PngTest, EveryShippedPictureLoadsAsLibpngDecodesIt) {
     namespace fs = std::filesystem;
     TextureCache& cache = TextureCache::getInstance();
@@ -209,9 +276,11 @@ TEST_F(PngTest, EveryShippedPictureLoadsAsLibpngDecodesIt) {
     for (const std::string& f : files) {
         std::string bytes;
         ASSERT_TRUE(FileUtils::readFile(f, bytes)) << f;
-        std::vector<uint32_t> px;
+        std::vector<uint32_t> px, common;
+        ASSERT_TRUE(libpngPixels(bytes, px)) << f;
         int w = 0, h = 0;
-        ASSERT_TRUE(decodePremultiplied(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), px, w, h)) << f;
+        ASSERT_TRUE(decodeCommonPNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), common, w, h)) << f;
+        EXPECT_TRUE(common == px) << f;
         Texture* t = cache.addImage(f);
         EXPECT_FALSE(t->hasPixels()) << f;
         EXPECT_EQ(t->getPixelsWide(), w) << f;
@@ -220,6 +289,65 @@ TEST_F(PngTest, EveryShippedPictureLoadsAsLibpngDecodesIt) {
         cache.removeTextureForKey(f);
     }
     cache.removeDecodedPictures();
+}
+
+// Made files: every filter on RGB and RGBA rows of many widths, the data split over chunks, small
+// windows, extra data after the rows, and chunks that hand the file to libpng. Each decodes to
+// libpng's pixels; the plain ones through the common decoder.
+TEST_F(PngTest, MadeFilesDecodeToLibpngsPixels) {
+    struct Case {
+        std::string name;
+        MadePng png;
+        bool common;
+    };
+    std::vector<Case> cases;
+    int (*const filters[])(int) = {[](int) { return 0; }, [](int) { return 1; }, [](int) { return 2; },
+                                   [](int) { return 3; }, [](int) { return 4; }, [](int y) { return (y * 7 + 3) % 5; }};
+    for (int colorType : {2, 6})
+        for (int w : {1, 2, 3, 5, 8, 9, 33})
+            for (int f = 0; f < 6; ++f) {
+                MadePng m;
+                m.w = w;
+                m.h = 7;
+                m.colorType = colorType;
+                m.rows = noiseRows(w, m.h, colorType == 6 ? 4 : 3, (uint32_t)(w * 31 + f), filters[f]);
+                cases.push_back({"type " + std::to_string(colorType) + " w " + std::to_string(w) + " filter " +
+                                     std::to_string(f),
+                                 m, true});
+            }
+    MadePng base;
+    base.w = 40;
+    base.h = 30;
+    base.rows = noiseRows(base.w, base.h, 4, 7, filters[5]);
+    auto with = [&](const std::string& name, bool common, auto change) {
+        MadePng m = base;
+        change(m);
+        cases.push_back({name, m, common});
+    };
+    with("five data chunks", true, [](MadePng& m) { m.idats = 5; });
+    with("stored, not compressed", true, [](MadePng& m) { m.level = 0; });
+    with("a window as small as the data allows", true, [](MadePng& m) { m.windowBits = 13; });
+    with("a window smaller than the data", false, [](MadePng& m) { m.windowBits = 9; });
+    with("text and size chunks", true, [](MadePng& m) { m.extra = chunk("tEXt", std::string("Title\0x", 7)) + chunk("pHYs", std::string(9, '\1')); });
+    with("a gamma chunk", false, [](MadePng& m) { m.extra = chunk("gAMA", std::string("\0\1\x86\xA0", 4)); });
+    with("a transparent colour", false, [](MadePng& m) {
+        m.colorType = 2;
+        m.rows = noiseRows(m.w, m.h, 3, 9, [](int) { return 0; });
+        m.extra = chunk("tRNS", std::string(6, '\0'));
+    });
+    with("extra data after the rows", false, [](MadePng& m) { m.trailing = std::string(50, '\0'); });
+    for (const Case& c : cases) {
+        const std::string bytes = build(c.png);
+        std::vector<uint32_t> want, got, common;
+        ASSERT_TRUE(libpngPixels(bytes, want)) << c.name;
+        int w = 0, h = 0;
+        ASSERT_TRUE(decodePremultiplied(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), got, w, h)) << c.name;
+        EXPECT_EQ(w, c.png.w) << c.name;
+        EXPECT_EQ(h, c.png.h) << c.name;
+        EXPECT_TRUE(got == want) << c.name;
+        EXPECT_EQ(decodeCommonPNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), common, w, h), c.common)
+            << c.name;
+    }
 }
 
 }  // namespace
