@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #if defined(__SSE2__)
@@ -425,33 +426,77 @@ uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
     return pb <= pc ? b : c;
 }
 
-// Undoes one row's filter in place: `row` holds `n` filtered bytes, `prev` the row above unfiltered (or
-// null for the first row); `bpp` bytes per pixel.
-bool unfilterRow(uint8_t filter, uint8_t* row, const uint8_t* prev, size_t n, size_t bpp) {
+#if defined(__SSE2__)
+inline __m128i load4(const uint8_t* p) {
+    int v;
+    memcpy(&v, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+}
+inline void store4(uint8_t* p, __m128i v) {
+    const int x = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_and_si128(v, _mm_set1_epi16(0xFF)), _mm_setzero_si128()));
+    memcpy(p, &x, 4);
+}
+inline __m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+inline __m128i pick(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+#endif
+
+// Undoes one row's filter: `src` holds `n` filtered bytes, `prev` the row above unfiltered (zeros for
+// the first row), `dst` takes the row; `bpp` bytes per pixel.
+bool unfilterRow(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t n, size_t bpp) {
+    size_t i = 0;
     switch (filter) {
-    case 0: return true;
+    case 0: memcpy(dst, src, n); return true;
     case 1:
-        for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+        memcpy(dst, src, bpp < n ? bpp : n);
+        for (i = bpp; i < n; ++i) dst[i] = uint8_t(src[i] + dst[i - bpp]);
         return true;
     case 2:
-        if (prev)
-            for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + prev[i]);
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i))));
+#endif
+        for (; i < n; ++i) dst[i] = uint8_t(src[i] + prev[i]);
         return true;
     case 3:
-        if (prev) {
-            for (size_t i = 0; i < bpp; ++i) row[i] = uint8_t(row[i] + (prev[i] >> 1));
-            for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + ((row[i - bpp] + prev[i]) >> 1));
-        } else {
-            for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + (row[i - bpp] >> 1));
+#if defined(__SSE2__)
+        if (bpp == 4) {
+            __m128i a = _mm_setzero_si128();
+            for (; i + 4 <= n; i += 4) {
+                const __m128i b = load4(prev + i);
+                a = _mm_add_epi16(load4(src + i), _mm_srli_epi16(_mm_add_epi16(a, b), 1));
+                a = _mm_and_si128(a, _mm_set1_epi16(0xFF));
+                store4(dst + i, a);
+            }
+            return true;
         }
+#endif
+        for (; i < bpp && i < n; ++i) dst[i] = uint8_t(src[i] + (prev[i] >> 1));
+        for (; i < n; ++i) dst[i] = uint8_t(src[i] + ((dst[i - bpp] + prev[i]) >> 1));
         return true;
     case 4:
-        if (prev) {
-            for (size_t i = 0; i < bpp; ++i) row[i] = uint8_t(row[i] + prev[i]);
-            for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + paeth(row[i - bpp], prev[i], prev[i - bpp]));
-        } else {
-            for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+#if defined(__SSE2__)
+        if (bpp == 4) {
+            // Per pixel, four channels at once: the neighbour nearest to left + up - upper left.
+            __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+            for (; i + 4 <= n; i += 4) {
+                const __m128i b = load4(prev + i);
+                const __m128i dbc = _mm_sub_epi16(b, c), dac = _mm_sub_epi16(a, c);
+                const __m128i pa = abs16(dbc), pb = abs16(dac), pc = abs16(_mm_add_epi16(dbc, dac));
+                const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+                const __m128i near = pick(_mm_cmpeq_epi16(pa, least), a, pick(_mm_cmpeq_epi16(pb, least), b, c));
+                a = _mm_and_si128(_mm_add_epi16(load4(src + i), near), _mm_set1_epi16(0xFF));
+                store4(dst + i, a);
+                c = b;
+            }
+            return true;
         }
+#endif
+        for (; i < bpp && i < n; ++i) dst[i] = uint8_t(src[i] + prev[i]);
+        for (; i < n; ++i) dst[i] = uint8_t(src[i] + paeth(dst[i - bpp], prev[i], prev[i - bpp]));
         return true;
     default: return false;
     }
@@ -509,29 +554,27 @@ bool decodeCommonPNG(const uint8_t* data, size_t size, std::vector<uint32_t>& pi
     const size_t stride = (size_t)cw * bpp, rawSize = (stride + 1) * (size_t)ch;
     // A window smaller than the data: zlib refuses distances beyond it, which this inflater would take.
     if (zlen < 2 || ((z[0] >> 4) < 7 && rawSize > ((size_t)1 << ((z[0] >> 4) + 8)))) return false;
-    std::vector<uint8_t> raw(rawSize);
+    std::unique_ptr<uint8_t[]> raw(new uint8_t[rawSize]);
     static thread_local Inflater inflater;
     if (!inflater.d ||
-        libdeflate_zlib_decompress(inflater.d, z, zlen, raw.data(), raw.size(), nullptr) != LIBDEFLATE_SUCCESS)
+        libdeflate_zlib_decompress(inflater.d, z, zlen, raw.get(), rawSize, nullptr) != LIBDEFLATE_SUCCESS)
         return false;
     std::vector<uint32_t> out((size_t)cw * ch);
     uint8_t* dst = reinterpret_cast<uint8_t*>(out.data());
-    const uint8_t* prev = nullptr;
+    // RGBA rows are unfiltered straight into the pixels; RGB rows through two rows of their own.
+    std::vector<uint8_t> rgb(bpp == 3 ? 2 * stride : 0), zeros(stride, 0);
+    const uint8_t* prev = zeros.data();
     for (int y = 0; y < ch; ++y) {
-        uint8_t* row = raw.data() + (size_t)y * (stride + 1);
-        if (!unfilterRow(row[0], row + 1, prev, stride, bpp)) return false;
-        prev = row + 1;
-    }
-    if (bpp == 4) {
-        for (int y = 0; y < ch; ++y) memcpy(dst + (size_t)y * stride, raw.data() + (size_t)y * (stride + 1) + 1, stride);
-        premultiplyInPlace(out.data(), out.size());
-    } else {
-        for (int y = 0; y < ch; ++y) {
-            const uint8_t* row = raw.data() + (size_t)y * (stride + 1) + 1;
+        const uint8_t* row = raw.get() + (size_t)y * (stride + 1);
+        uint8_t* to = bpp == 4 ? dst + (size_t)y * stride : rgb.data() + (y & 1) * stride;
+        if (!unfilterRow(row[0], row + 1, prev, to, stride, bpp)) return false;
+        prev = to;
+        if (bpp == 3) {
             uint32_t* o = out.data() + (size_t)y * cw;
-            for (int x = 0; x < cw; ++x) o[x] = pixel::pack(row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 255);
+            for (int x = 0; x < cw; ++x) o[x] = pixel::pack(to[x * 3], to[x * 3 + 1], to[x * 3 + 2], 255);
         }
     }
+    if (bpp == 4) premultiplyInPlace(out.data(), out.size());
     pixels.swap(out);
     w = cw;
     h = ch;
