@@ -233,8 +233,18 @@ public:
         {
             std::lock_guard<std::mutex> lock(_m);
             for (const std::string& k : fullPaths) _queue.push_back(k);
-            if (_workers.empty())
-                for (int i = 0; i < kWorkers; ++i) _workers.emplace_back([this] { run(); });
+            startLocked();
+        }
+        _wake.notify_all();
+    }
+
+    // Lists the PNG files below each folder (folder by folder, sorted within one) on a prefetch thread
+    // and queues them.
+    void prefetchFolders(std::vector<std::string> dirs) {
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            _folders.push_back(std::move(dirs));
+            startLocked();
         }
         _wake.notify_all();
     }
@@ -259,6 +269,8 @@ public:
     void clear() {
         std::unique_lock<std::mutex> lock(_m);
         _queue.clear();
+        _folders.clear();
+        ++_generation;
         _done.wait(lock, [&] { return _decoding.empty(); });
         _pictures.clear();
         _live.clear();
@@ -291,11 +303,44 @@ private:
         }
     }
 
+    void startLocked() {
+        if (_workers.empty())
+            for (int i = 0; i < kWorkers; ++i) _workers.emplace_back([this] { run(); });
+    }
+
+    static std::vector<std::string> listPictures(const std::vector<std::string>& dirs) {
+        std::vector<std::string> names;
+        for (const std::string& dir : dirs) {
+            std::vector<std::string> found;
+            std::error_code ec;
+            for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                if (it->is_regular_file(ec) && Image::formatForPath(it->path().string()) == Image::Format::PNG)
+                    found.push_back(it->path().string());
+            std::sort(found.begin(), found.end());
+            names.insert(names.end(), found.begin(), found.end());
+        }
+        return names;
+    }
+
     void run() {
         std::unique_lock<std::mutex> lock(_m);
         for (;;) {
-            _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
+            _wake.wait(lock, [&] { return _stop || !_queue.empty() || !_folders.empty(); });
             if (_stop) return;
+            if (!_folders.empty()) {
+                std::vector<std::string> dirs = std::move(_folders.front());
+                _folders.pop_front();
+                const uint64_t generation = _generation;
+                lock.unlock();
+                std::vector<std::string> names = listPictures(dirs);
+                lock.lock();
+                if (generation == _generation) {
+                    for (std::string& n : names) _queue.push_back(std::move(n));
+                    _wake.notify_all();
+                }
+                continue;
+            }
             std::string key = std::move(_queue.front());
             _queue.pop_front();
             if (_live.count(key) || _pictures.count(key) || _decoding.count(key)) continue;
@@ -319,6 +364,8 @@ private:
     std::unordered_map<std::string, Picture> _pictures;
     std::unordered_set<std::string> _live;  // keys with a texture in the cache
     std::deque<std::string> _queue;
+    std::deque<std::vector<std::string>> _folders;  // folders to list into the queue
+    uint64_t _generation = 0;  // counts the clears, so that a listing under way is dropped
     static constexpr int kWorkers = 3;
     std::unordered_set<std::string> _decoding;  // keys a prefetch thread is working on
     std::vector<std::thread> _workers;
@@ -475,10 +522,10 @@ void TextureCache::prefetchImages(const std::vector<std::string>& names) {
 }
 
 void TextureCache::prefetchFolders(const std::vector<std::string>& folders) {
-    std::vector<std::string> names;
+    std::vector<std::string> dirs;
+    const FileUtils& files = FileUtils::getInstance();
     for (const std::string& folder : folders) {
         // The first search entry that has the folder.
-        const FileUtils& files = FileUtils::getInstance();
         std::string full;
         std::error_code ec;
         for (const std::string& sp : files.getSearchPaths()) {
@@ -493,15 +540,10 @@ void TextureCache::prefetchFolders(const std::vector<std::string>& folders) {
             systemLog("render", "no picture folder \"%s\" to prefetch", folder.c_str());
             continue;
         }
-        std::vector<std::string> found;
-        for (auto it = std::filesystem::recursive_directory_iterator(full, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file(ec) && Image::formatForPath(it->path().string()) == Image::Format::PNG)
-                found.push_back(it->path().string());
-        std::sort(found.begin(), found.end());
-        names.insert(names.end(), found.begin(), found.end());
+        dirs.push_back(full);
     }
-    prefetchImages(names);
+    // The files are listed on a prefetch thread; those with a texture in the cache are left out there.
+    if (!dirs.empty()) _decoded->prefetchFolders(std::move(dirs));
 }
 
 void TextureCache::setDecodedBudget(size_t bytes) { _decoded->setBudget(bytes); }
