@@ -271,9 +271,76 @@ bool Image::saveToFile(const std::string& path, bool fast) const {
     }
 }
 
+namespace {
+
+// An 8-bit RGBA PNG of unfiltered rows, compressed by libdeflate at its fastest level: for shots. The
+// buffers stay with the thread for its next shot (a shot's size is the frame's).
+bool writeFastPNG(const std::string& path, const uint8_t* rgba, int w, int h) {
+    struct Buffers {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        std::unique_ptr<uint8_t[]> raw, png;
+        size_t rawCap = 0, pngCap = 0;
+        ~Buffers() { libdeflate_free_compressor(c); }
+    };
+    static thread_local Buffers b;
+    if (!b.c) return false;
+    const size_t stride = (size_t)w * 4, rawSize = (stride + 1) * (size_t)h;
+    if (b.rawCap < rawSize) {
+        b.raw.reset(new uint8_t[rawSize]);
+        b.rawCap = rawSize;
+    }
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = b.raw.get() + (size_t)y * (stride + 1);
+        row[0] = 0;
+        memcpy(row + 1, rgba + (size_t)y * stride, stride);
+    }
+    // Signature, header chunk, the data chunk's length and name, the data, its CRC, the end chunk.
+    const size_t bound = libdeflate_zlib_compress_bound(b.c, rawSize), head = 8 + 25 + 8;
+    if (b.pngCap < head + bound + 16) {
+        b.png.reset(new uint8_t[head + bound + 16]);
+        b.pngCap = head + bound + 16;
+    }
+    uint8_t* out = b.png.get();
+    const size_t zn = libdeflate_zlib_compress(b.c, b.raw.get(), rawSize, out + head, bound);
+    if (zn == 0) return false;
+    auto put32 = [](uint8_t* p, uint32_t v) {
+        for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
+    };
+    auto crcOf = [](const uint8_t* p, size_t n) { return (uint32_t)crc32(crc32(0, nullptr, 0), p, (uInt)n); };
+    static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    memcpy(out, kSig, 8);
+    put32(out + 8, 13);
+    memcpy(out + 12, "IHDR", 4);
+    put32(out + 16, (uint32_t)w);
+    put32(out + 20, (uint32_t)h);
+    const uint8_t rest[5] = {8, 6, 0, 0, 0};
+    memcpy(out + 24, rest, 5);
+    put32(out + 29, crcOf(out + 12, 17));
+    put32(out + 33, (uint32_t)zn);
+    memcpy(out + 37, "IDAT", 4);
+    uint8_t* tail = out + head + zn;
+    put32(tail, crcOf(out + 37, 4 + zn));
+    put32(tail + 4, 0);
+    memcpy(tail + 8, "IEND", 4);
+    put32(tail + 12, crcOf(tail + 8, 4));
+    const size_t total = head + zn + 16;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(out, 1, total, f) == total;
+    ok = (fclose(f) == 0) && ok;
+    return ok;
+}
+
+}  // namespace
+
 bool Image::saveToPNG(const std::string& path, bool fast) const {
     if (isEmpty()) {
         systemLog("render", "cannot save an empty picture to \"%s\"", path.c_str());
+        return false;
+    }
+    if (fast) {
+        if (writeFastPNG(path, _data.data(), _width, _height)) return true;
+        systemLog("render", "cannot write \"%s\"", path.c_str());
         return false;
     }
     png_image img;
@@ -282,7 +349,6 @@ bool Image::saveToPNG(const std::string& path, bool fast) const {
     img.width = (png_uint_32)_width;
     img.height = (png_uint_32)_height;
     img.format = PNG_FORMAT_RGBA;
-    if (fast) img.flags |= PNG_IMAGE_FLAG_FAST;
     if (!png_image_write_to_file(&img, path.c_str(), 0, _data.data(), 0, nullptr)) {
         systemLog("render", "cannot write \"%s\": %s", path.c_str(), img.message);
         return false;

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "render_support.h"
@@ -348,6 +349,30 @@ TEST_F(PngTest, MadeFilesDecodeToLibpngsPixels) {
         EXPECT_EQ(decodeCommonPNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), common, w, h), c.common)
             << c.name;
     }
+}
+
+// Shots are written fast (libdeflate, unfiltered rows): the file reads back through libpng to exactly the
+// picture's straight pixels; a folder that is not there gives false and a log line.
+TEST_F(PngTest, FastSavesReadBackToThePicturesPixels) {
+    const Image pictures[] = {everyAlpha(), rendertest::picture(640, 96, [](int x, int y) {
+                                  return Color4B((uint8_t)(x * 3 + y), (uint8_t)(y * 5), (uint8_t)(x ^ y), (uint8_t)(x + 2 * y));
+                              })};
+    for (const Image& img : pictures) {
+        const std::string path = _tmp + "/fast.png";
+        ASSERT_TRUE(img.saveToPNG(path, true));
+        Image back;
+        ASSERT_TRUE(back.initWithImageFile(path));
+        ASSERT_EQ(back.getWidth(), img.getWidth());
+        ASSERT_EQ(back.getHeight(), img.getHeight());
+        EXPECT_EQ(0, memcmp(back.getData(), img.getData(), img.getDataLen()));
+        std::string bytes;
+        ASSERT_TRUE(FileUtils::readFile(path, bytes));
+        int w = 0, h = 0;
+        EXPECT_TRUE(inspectPNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h));
+    }
+    testing_support::LogCapture log;
+    EXPECT_FALSE(everyAlpha().saveToPNG(_tmp + "/no/such/folder/fast.png", true));
+    EXPECT_TRUE(log.contains("no/such/folder/fast.png"));
 }
 
 }  // namespace
