@@ -57,15 +57,20 @@ headless::PlayResult play(const std::vector<headless::Command>& script, Before b
     const std::string save = hosts::makeFreshTempDir("dk-bench");
     hosts::EngineSetup setup;
     setup.saveDir = save;
+    setup.throwawaySave = true;  // as the headless player's own temporary save folder
     hosts::setUpEngine(setup);
     engine::TestHost::install();
     hosts::gameEntry().launch();
-    hosts::prefetchPictures();
     engine::seedRandom(setup.seed);
     before();
+    // As the hosts do: pictures are decoded ahead only where frames are drawn (a shot, or a draw after
+    // every frame as the desktop host's).
+    auto& director = engine::Director::getInstance();
+    if (headless::drawsPictures(script) || director.hasAfterFrameHook() || director.getRenderer())
+        hosts::prefetchPictures();
     headless::PlayResult r = headless::Player({"", 0, progress}).run(script);
     // The host's tear-down without clearing the probes: the game installs them once a process.
-    auto& d = engine::Director::getInstance();
+    auto& d = director;
     d.setRenderer(nullptr);
     d.setAfterFrameHook(nullptr);
     d.reset();

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the game need (only those missing).
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config ccache git python3
-      rapidjson-dev libpng-dev librsvg2-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
+      rapidjson-dev libpng-dev libdeflate-dev librsvg2-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
       libsdl2-dev libsdl2-mixer-dev libvorbis-dev libogg-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       xvfb xauth

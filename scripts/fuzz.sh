@@ -31,6 +31,7 @@ copy sprite_sheet_fuzz $(find res -name '*.plist' ! -path 'res/effect/*' ! -path
 copy particle_fuzz $(find res/effect res/animation -name '*.plist')
 copy armature_fuzz $(find res/Minigames -name '*Ani.json')
 copy picture_fuzz $(find res -name '*.png' -size -3k | head -n 30) $(find res -name '*.jpg' -size -20k | head -n 5)
+copy png_fuzz $(find res -name '*.png' -size -3k | head -n 30)
 copy player_script_fuzz tests/e2e/*.txt res/demo/*.txt
 mkdir -p "$seeds/skeleton_fuzz" "$seeds/list_text_fuzz" "$seeds/store_fuzz"
 for j in res/skeleton/*/*.json; do

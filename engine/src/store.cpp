@@ -159,14 +159,17 @@ bool KeyValueStore::flush() {
         data += n;
         left -= (size_t)n;
     }
-    ::fsync(fd);
+    if (_synced) ::fsync(fd);
     ::close(fd);
+    // Renamed over an old file, a file system may write it out at once (ext4 does): unsynced, the
+    // old one goes first.
+    if (!_synced) ::unlink(_path.c_str());
     if (::rename(tmp.c_str(), _path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         systemLog("store", "cannot replace %s", _path.c_str());
         return false;
     }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int dfd = _synced ? ::open(dir.c_str(), O_RDONLY | O_DIRECTORY) : -1;
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

@@ -21,6 +21,7 @@ bool setUpEngine(const EngineSetup& setup) {
         return false;
     }
     files.setWritablePath(setup.saveDir);
+    engine::KeyValueStore::getInstance().setSynced(!setup.throwawaySave);
     engine::KeyValueStore::getInstance().open(engine::FileUtils::join(setup.saveDir, "UserDefault.json"));
 
     auto& d = engine::Director::getInstance();

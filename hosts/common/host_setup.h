@@ -13,6 +13,8 @@ struct EngineSetup {
     int frameWidth = 640;  // pixels
     int frameHeight = 960;
     uint32_t seed = 1;
+    // The save folder is removed when the process ends: its flushes need not reach the disk.
+    bool throwawaySave = false;
 };
 
 // The save folder created and the store opened in it, the frame size with the 640 x 960 design space

@@ -93,6 +93,7 @@ int playMain(const std::string& program, const std::vector<std::string>& args,
     setup.frameWidth = width;
     setup.frameHeight = height;
     setup.seed = (uint32_t)seed;
+    setup.throwawaySave = tempSave;
     if (saveDir.empty() || !hosts::setUpEngine(setup)) {
         std::cerr << program << ": cannot use the save folder " << saveDir << "\n";
         return 2;
@@ -104,7 +105,8 @@ int playMain(const std::string& program, const std::vector<std::string>& args,
         return 2;
     }
     hosts::gameEntry().launch();
-    hosts::prefetchPictures();
+    // Without a shot nothing is drawn: pictures are decoded only when something reads their pixels.
+    if (drawsPictures(commands)) hosts::prefetchPictures();
     // After the launch, so that the script's seed wins over any seeding the game does itself.
     engine::seedRandom(setup.seed);
 

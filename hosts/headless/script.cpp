@@ -147,4 +147,10 @@ std::vector<Command> parseScript(const std::string& text, std::vector<ScriptErro
     return out;
 }
 
+bool drawsPictures(const std::vector<Command>& commands) {
+    for (const Command& c : commands)
+        if (c.kind == Command::Kind::Shot) return true;
+    return false;
+}
+
 }  // namespace headless

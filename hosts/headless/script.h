@@ -46,4 +46,7 @@ struct ScriptError {
 // Parses a whole script. Every bad line is listed in `errors`; the commands of the good lines are returned.
 std::vector<Command> parseScript(const std::string& text, std::vector<ScriptError>& errors);
 
+// True when playing the commands draws (they take a shot): only then are pictures worth decoding ahead.
+bool drawsPictures(const std::vector<Command>& commands);
+
 }  // namespace headless

@@ -398,6 +398,22 @@ TEST_F(CoreTest, StoreFlushRewritesOnlyWhatChanged) {
     EXPECT_EQ(st.getIntegerForKey("SAVE_ID_INT_COIN", 0), 43);
 }
 
+// Unsynced (a save folder thrown away at the end), a flush still writes the file whole.
+TEST_F(CoreTest, UnsyncedStoreStillWritesItsFileWhole) {
+    std::string path = _tmp + "/save.json";
+    auto& st = KeyValueStore::getInstance();
+    st.setSynced(false);
+    st.open(path);
+    st.setIntegerForKey("SAVE_ID_INT_COIN", 9);
+    EXPECT_TRUE(st.flush());
+    EXPECT_FALSE(FileUtils::exists(path + ".tmp"));
+    st.setIntegerForKey("SAVE_ID_INT_COIN", 10);
+    EXPECT_TRUE(st.flush());
+    st.open(path);
+    EXPECT_EQ(st.getIntegerForKey("SAVE_ID_INT_COIN", 0), 10);
+    st.setSynced(true);
+}
+
 TEST_F(CoreTest, TruncatedStoreIsKeptAsideAndTheGameStartsFromDefaults) {
     std::string path = _tmp + "/save.json";
     auto& st = KeyValueStore::getInstance();

@@ -62,6 +62,7 @@ public:
     Renderer* getRenderer() const { return _renderer; }
     // Called after each frame's visit (hosts present the picture here).
     void setAfterFrameHook(std::function<void()> f) { _afterFrame = std::move(f); }
+    bool hasAfterFrameHook() const { return (bool)_afterFrame; }
 
     // Ends every scene and resets the clock, timers, actions and state (tests, shutdown).
     void reset();

@@ -68,6 +68,17 @@ private:
 // lines: false when the bytes are not a picture this can read.
 bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& w, int& h);
 
+// Checks PNG bytes without inflating them: the signature, the header (its size within kMaxPictureSide), a
+// palette where one is needed, some image data, the chunk structure to the end chunk and the CRCs of
+// the critical chunks. True with the declared size when only the compressed pixels are left unread.
+// Writes why not to `why` (when not null).
+bool inspectPNG(const uint8_t* data, size_t size, int& w, int& h, std::string* why = nullptr);
+
+// The common case of decodePremultiplied on its own: 8-bit RGB or RGBA PNGs, not interlaced, with no
+// chunk that could change their colours. False for anything else (and for bytes that do not decode),
+// which decodePremultiplied leaves to libpng; the pixels it gives are libpng's.
+bool decodeCommonPNG(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& w, int& h);
+
 // How many of `count` RGBA pixels (4 bytes each, alpha last) have an alpha above 0.
 size_t countCoveredPixels(const uint8_t* rgba, size_t count);
 // Copies `count` RGBA pixels into `out` (resized to fit) and counts them as countCoveredPixels does.

@@ -25,15 +25,22 @@ public:
     bool hasKey(const std::string& key);
     void deleteValueForKey(const std::string& key);
     void clear();
-    // Writes the file: a temporary file in the same folder, synced, then renamed over the old one.
+    // Writes the file: a temporary file in the same folder, synced, then renamed over the old one (and
+    // the folder synced).
     // Nothing is written when the file already holds exactly what would be written.
     bool flush();
+    // Whether a flush also syncs the file and its folder to the disk (on unless turned off). A save
+    // folder thrown away when the process ends needs no sync; unsynced, a flush removes the old file
+    // before the new one takes its name.
+    void setSynced(bool synced) { _synced = synced; }
+    bool isSynced() const { return _synced; }
 
 private:
     void ensureOpen();
     void load();
     std::string _path;
     bool _opened = false;
+    bool _synced = true;
     std::string _flushed;  // what the last flush wrote
     std::map<std::string, std::string> _values;
 };

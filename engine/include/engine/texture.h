@@ -1,5 +1,6 @@
 // Textures (premultiplied RGBA8888 pixels in memory) and the texture cache.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@ public:
     bool initWithPremultiplied(std::vector<uint32_t>&& pixels, int w, int h);
     bool initBlank(int w, int h);
     void initPlaceholder(int w, int h);
+    // Takes the bytes of a PNG file that inspectPNG accepted at w x h; its pixels are decoded on first
+    // use. Should they not decode after all, a log line tells so and a checker of that size stands in.
+    bool initWithEncodedPNG(std::string&& bytes, int w, int h);
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
@@ -38,13 +42,19 @@ public:
 
     // Premultiplied pixels, rows top to bottom, bytes R, G, B, A (as uint32_t on a little-endian
     // machine: R in the low byte).
-    const uint32_t* getPixels() const { return _pixels.data(); }
+    const uint32_t* getPixels() const {
+        if (_pending.load(std::memory_order_acquire)) decodePending();
+        return _pixels.data();
+    }
     // Writable pixels (the texture forgets whether it is opaque).
     uint32_t* getPixels() {
+        if (_pending.load(std::memory_order_acquire)) decodePending();
         _opaque = -1;
         _modified = true;
         return _pixels.data();
     }
+    // False while the pixels of a picture file wait to be decoded on first use.
+    bool hasPixels() const { return !_pending.load(std::memory_order_acquire); }
     // True once the pixels were handed out for writing.
     bool isModified() const { return _modified; }
     // True when every texel has alpha 255 (worked out on first use after a change).
@@ -56,6 +66,7 @@ public:
     bool isAntiAlias() const { return _antiAlias; }
 
     // True for the stand-in of a picture that could not be loaded.
+    // A picture file whose pixels turn out not to decode becomes one on first use.
     bool isPlaceholder() const { return _placeholder; }
     // Full path of the file it came from ("" when made in memory).
     const std::string& getPath() const { return _path; }
@@ -64,10 +75,16 @@ public:
     Texture() = default;
 
 private:
+    void decodePending() const;
+    void dropPending();
+
     int _width = 0, _height = 0;
-    std::vector<uint32_t> _pixels;
+    mutable std::vector<uint32_t> _pixels;
+    // The PNG bytes while the pixels wait (decoded by the first reader, under a lock).
+    mutable std::string _encoded;
+    mutable std::atomic<bool> _pending{false};
     bool _antiAlias = true;
-    bool _placeholder = false;
+    mutable bool _placeholder = false;
     bool _modified = false;
     mutable int8_t _opaque = -1;  // -1 unknown, 0 no, 1 yes
     std::string _path;

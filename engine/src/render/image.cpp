@@ -1,11 +1,14 @@
 #include "engine/image.h"
 
+#include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 #include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #if defined(__SSE2__)
@@ -268,9 +271,76 @@ bool Image::saveToFile(const std::string& path, bool fast) const {
     }
 }
 
+namespace {
+
+// An 8-bit RGBA PNG of unfiltered rows, compressed by libdeflate at its fastest level: for shots. The
+// buffers stay with the thread for its next shot (a shot's size is the frame's).
+bool writeFastPNG(const std::string& path, const uint8_t* rgba, int w, int h) {
+    struct Buffers {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        std::unique_ptr<uint8_t[]> raw, png;
+        size_t rawCap = 0, pngCap = 0;
+        ~Buffers() { libdeflate_free_compressor(c); }
+    };
+    static thread_local Buffers b;
+    if (!b.c) return false;
+    const size_t stride = (size_t)w * 4, rawSize = (stride + 1) * (size_t)h;
+    if (b.rawCap < rawSize) {
+        b.raw.reset(new uint8_t[rawSize]);
+        b.rawCap = rawSize;
+    }
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = b.raw.get() + (size_t)y * (stride + 1);
+        row[0] = 0;
+        memcpy(row + 1, rgba + (size_t)y * stride, stride);
+    }
+    // Signature, header chunk, the data chunk's length and name, the data, its CRC, the end chunk.
+    const size_t bound = libdeflate_zlib_compress_bound(b.c, rawSize), head = 8 + 25 + 8;
+    if (b.pngCap < head + bound + 16) {
+        b.png.reset(new uint8_t[head + bound + 16]);
+        b.pngCap = head + bound + 16;
+    }
+    uint8_t* out = b.png.get();
+    const size_t zn = libdeflate_zlib_compress(b.c, b.raw.get(), rawSize, out + head, bound);
+    if (zn == 0) return false;
+    auto put32 = [](uint8_t* p, uint32_t v) {
+        for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
+    };
+    auto crcOf = [](const uint8_t* p, size_t n) { return (uint32_t)crc32(crc32(0, nullptr, 0), p, (uInt)n); };
+    static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    memcpy(out, kSig, 8);
+    put32(out + 8, 13);
+    memcpy(out + 12, "IHDR", 4);
+    put32(out + 16, (uint32_t)w);
+    put32(out + 20, (uint32_t)h);
+    const uint8_t rest[5] = {8, 6, 0, 0, 0};
+    memcpy(out + 24, rest, 5);
+    put32(out + 29, crcOf(out + 12, 17));
+    put32(out + 33, (uint32_t)zn);
+    memcpy(out + 37, "IDAT", 4);
+    uint8_t* tail = out + head + zn;
+    put32(tail, crcOf(out + 37, 4 + zn));
+    put32(tail + 4, 0);
+    memcpy(tail + 8, "IEND", 4);
+    put32(tail + 12, crcOf(tail + 8, 4));
+    const size_t total = head + zn + 16;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(out, 1, total, f) == total;
+    ok = (fclose(f) == 0) && ok;
+    return ok;
+}
+
+}  // namespace
+
 bool Image::saveToPNG(const std::string& path, bool fast) const {
     if (isEmpty()) {
         systemLog("render", "cannot save an empty picture to \"%s\"", path.c_str());
+        return false;
+    }
+    if (fast) {
+        if (writeFastPNG(path, _data.data(), _width, _height)) return true;
+        systemLog("render", "cannot write \"%s\"", path.c_str());
         return false;
     }
     png_image img;
@@ -279,7 +349,6 @@ bool Image::saveToPNG(const std::string& path, bool fast) const {
     img.width = (png_uint_32)_width;
     img.height = (png_uint_32)_height;
     img.format = PNG_FORMAT_RGBA;
-    if (fast) img.flags |= PNG_IMAGE_FLAG_FAST;
     if (!png_image_write_to_file(&img, path.c_str(), 0, _data.data(), 0, nullptr)) {
         systemLog("render", "cannot write \"%s\": %s", path.c_str(), img.message);
         return false;
@@ -338,6 +407,72 @@ bool Image::saveToJPEG(const std::string& path, int quality) const {
 
 namespace {
 
+uint32_t be32(const uint8_t* p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]; }
+
+bool refuse(std::string* why, const char* text) {
+    if (why) *why = text;
+    return false;
+}
+
+}  // namespace
+
+bool inspectPNG(const uint8_t* data, size_t size, int& w, int& h, std::string* why) {
+    static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!data || size < 8 || memcmp(data, kPngSig, 8) != 0) return refuse(why, "not a PNG signature");
+    size_t at = 8;
+    bool header = false, palette = false, imageData = false;
+    int colorType = 0;
+    for (;;) {
+        if (size - at < 12) return refuse(why, "truncated chunk");
+        const uint32_t len = be32(data + at);
+        const uint8_t* type = data + at + 4;
+        if (len > 0x7FFFFFFFu || size - at - 12 < len) return refuse(why, "truncated chunk");
+        for (int i = 0; i < 4; ++i)
+            if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z')))
+                return refuse(why, "bad chunk name");
+        const bool critical = !(type[0] & 0x20);
+        const uint8_t* body = type + 4;
+        if (critical && (uint32_t)crc32(crc32(0, nullptr, 0), type, len + 4) != be32(body + len))
+            return refuse(why, "CRC error in a critical chunk");
+        at += 12 + (size_t)len;
+        if (!header) {
+            if (memcmp(type, "IHDR", 4) != 0 || len != 13) return refuse(why, "no header first");
+            const uint32_t cw = be32(body), ch = be32(body + 4);
+            const int depth = body[8];
+            colorType = body[9];
+            if (cw == 0 || ch == 0 || cw > (uint32_t)kMaxPictureSide || ch > (uint32_t)kMaxPictureSide)
+                return refuse(why, "size out of range");
+            bool depthOk = false;
+            switch (colorType) {
+            case 0: depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
+            case 3: depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
+            case 2: case 4: case 6: depthOk = depth == 8 || depth == 16; break;
+            default: break;
+            }
+            if (!depthOk || body[10] != 0 || body[11] != 0 || body[12] > 1) return refuse(why, "bad header");
+            w = (int)cw;
+            h = (int)ch;
+            header = true;
+            continue;
+        }
+        if (memcmp(type, "IEND", 4) == 0) break;
+        if (memcmp(type, "PLTE", 4) == 0) {
+            if (imageData) return refuse(why, "palette after the image data");
+            if (colorType == 3 && (len == 0 || len % 3 != 0 || len > 768)) return refuse(why, "bad palette");
+            palette = true;
+        } else if (memcmp(type, "IDAT", 4) == 0) {
+            if (colorType == 3 && !palette) return refuse(why, "no palette");
+            imageData = true;
+        } else if (critical || memcmp(type, "IHDR", 4) == 0) {
+            return refuse(why, "unknown critical chunk");
+        }
+    }
+    if (!imageData) return refuse(why, "no image data");
+    return true;
+}
+
+namespace {
+
 void premultiplyInPlace(uint32_t* px, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const uint32_t p = px[i], a = p >> 24;
@@ -347,6 +482,170 @@ void premultiplyInPlace(uint32_t* px, size_t n) {
 }
 
 }  // namespace
+
+namespace {
+
+uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
+    const int p = (int)a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+#if defined(__SSE2__)
+inline __m128i load4(const uint8_t* p) {
+    int v;
+    memcpy(&v, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+}
+inline void store4(uint8_t* p, __m128i v) {
+    const int x = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_and_si128(v, _mm_set1_epi16(0xFF)), _mm_setzero_si128()));
+    memcpy(p, &x, 4);
+}
+inline __m128i abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+inline __m128i pick(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+#endif
+
+// Undoes one row's filter: `src` holds `n` filtered bytes, `prev` the row above unfiltered (zeros for
+// the first row), `dst` takes the row; `bpp` bytes per pixel.
+bool unfilterRow(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t n, size_t bpp) {
+    size_t i = 0;
+    switch (filter) {
+    case 0: memcpy(dst, src, n); return true;
+    case 1:
+        memcpy(dst, src, bpp < n ? bpp : n);
+        for (i = bpp; i < n; ++i) dst[i] = uint8_t(src[i] + dst[i - bpp]);
+        return true;
+    case 2:
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i))));
+#endif
+        for (; i < n; ++i) dst[i] = uint8_t(src[i] + prev[i]);
+        return true;
+    case 3:
+#if defined(__SSE2__)
+        if (bpp == 4) {
+            __m128i a = _mm_setzero_si128();
+            for (; i + 4 <= n; i += 4) {
+                const __m128i b = load4(prev + i);
+                a = _mm_add_epi16(load4(src + i), _mm_srli_epi16(_mm_add_epi16(a, b), 1));
+                a = _mm_and_si128(a, _mm_set1_epi16(0xFF));
+                store4(dst + i, a);
+            }
+            return true;
+        }
+#endif
+        for (; i < bpp && i < n; ++i) dst[i] = uint8_t(src[i] + (prev[i] >> 1));
+        for (; i < n; ++i) dst[i] = uint8_t(src[i] + ((dst[i - bpp] + prev[i]) >> 1));
+        return true;
+    case 4:
+#if defined(__SSE2__)
+        if (bpp == 4) {
+            // Per pixel, four channels at once: the neighbour nearest to left + up - upper left.
+            __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+            for (; i + 4 <= n; i += 4) {
+                const __m128i b = load4(prev + i);
+                const __m128i dbc = _mm_sub_epi16(b, c), dac = _mm_sub_epi16(a, c);
+                const __m128i pa = abs16(dbc), pb = abs16(dac), pc = abs16(_mm_add_epi16(dbc, dac));
+                const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+                const __m128i near = pick(_mm_cmpeq_epi16(pa, least), a, pick(_mm_cmpeq_epi16(pb, least), b, c));
+                a = _mm_and_si128(_mm_add_epi16(load4(src + i), near), _mm_set1_epi16(0xFF));
+                store4(dst + i, a);
+                c = b;
+            }
+            return true;
+        }
+#endif
+        for (; i < bpp && i < n; ++i) dst[i] = uint8_t(src[i] + prev[i]);
+        for (; i < n; ++i) dst[i] = uint8_t(src[i] + paeth(dst[i - bpp], prev[i], prev[i - bpp]));
+        return true;
+    default: return false;
+    }
+}
+
+struct Inflater {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    ~Inflater() { libdeflate_free_decompressor(d); }
+};
+
+}  // namespace
+
+bool decodeCommonPNG(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& w, int& h) {
+    int cw = 0, ch = 0;
+    if (!inspectPNG(data, size, cw, ch)) return false;
+    // 8-bit RGB or RGBA, not interlaced.
+    const uint8_t* ihdr = data + 16;
+    const int colorType = ihdr[9];
+    if (ihdr[8] != 8 || (colorType != 2 && colorType != 6) || ihdr[12] != 0) return false;
+    const size_t bpp = colorType == 6 ? 4 : 3;
+    // The image data (consecutive chunks), and only chunks that cannot change the pixels libpng gives.
+    std::vector<uint8_t> joined;
+    const uint8_t* z = nullptr;
+    size_t zlen = 0;
+    int runs = 0;
+    bool inRun = false;
+    for (size_t at = 33;;) {
+        const uint32_t len = be32(data + at);
+        const uint8_t* type = data + at + 4;
+        const uint8_t* body = type + 4;
+        at += 12 + (size_t)len;
+        if (memcmp(type, "IEND", 4) == 0) break;
+        if (memcmp(type, "IDAT", 4) == 0) {
+            if (!inRun && ++runs > 1) return false;
+            inRun = true;
+            if (!z) {
+                z = body;
+                zlen = len;
+            } else {
+                if (joined.empty()) joined.assign(z, z + zlen);
+                joined.insert(joined.end(), body, body + len);
+            }
+            continue;
+        }
+        inRun = false;
+        static const char* const kHarmless[] = {"tEXt", "zTXt", "iTXt", "tIME", "pHYs"};
+        bool harmless = false;
+        for (const char* k : kHarmless) harmless = harmless || memcmp(type, k, 4) == 0;
+        if (!harmless) return false;
+    }
+    if (!joined.empty()) {
+        z = joined.data();
+        zlen = joined.size();
+    }
+    const size_t stride = (size_t)cw * bpp, rawSize = (stride + 1) * (size_t)ch;
+    // A window smaller than the data: zlib refuses distances beyond it, which this inflater would take.
+    if (zlen < 2 || ((z[0] >> 4) < 7 && rawSize > ((size_t)1 << ((z[0] >> 4) + 8)))) return false;
+    std::unique_ptr<uint8_t[]> raw(new uint8_t[rawSize]);
+    static thread_local Inflater inflater;
+    if (!inflater.d ||
+        libdeflate_zlib_decompress(inflater.d, z, zlen, raw.get(), rawSize, nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+    std::vector<uint32_t> out((size_t)cw * ch);
+    uint8_t* dst = reinterpret_cast<uint8_t*>(out.data());
+    // RGBA rows are unfiltered straight into the pixels; RGB rows through two rows of their own.
+    std::vector<uint8_t> rgb(bpp == 3 ? 2 * stride : 0), zeros(stride, 0);
+    const uint8_t* prev = zeros.data();
+    for (int y = 0; y < ch; ++y) {
+        const uint8_t* row = raw.get() + (size_t)y * (stride + 1);
+        uint8_t* to = bpp == 4 ? dst + (size_t)y * stride : rgb.data() + (y & 1) * stride;
+        if (!unfilterRow(row[0], row + 1, prev, to, stride, bpp)) return false;
+        prev = to;
+        if (bpp == 3) {
+            uint32_t* o = out.data() + (size_t)y * cw;
+            for (int x = 0; x < cw; ++x) o[x] = pixel::pack(to[x * 3], to[x * 3 + 1], to[x * 3 + 2], 255);
+        }
+    }
+    if (bpp == 4) premultiplyInPlace(out.data(), out.size());
+    pixels.swap(out);
+    w = cw;
+    h = ch;
+    return true;
+}
 
 bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& w, int& h) {
     static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -361,6 +660,7 @@ bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>
         premultiplyInPlace(pixels.data(), pixels.size());
         return true;
     }
+    if (decodeCommonPNG(data, size, pixels, w, h)) return true;
     png_image img;
     memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
@@ -381,6 +681,7 @@ bool decodePremultiplied(const uint8_t* data, size_t size, std::vector<uint32_t>
     premultiplyInPlace(pixels.data(), pixels.size());
     return true;
 }
+
 
 namespace {
 

@@ -60,6 +60,7 @@ Texture* Texture::createPlaceholder(int w, int h) {
 }
 
 void Texture::initPlaceholder(int w, int h) {
+    dropPending();
     w = w < 1 ? 1 : (w > 4096 ? 4096 : w);
     h = h < 1 ? 1 : (h > 4096 ? 4096 : h);
     initBlank(w, h);
@@ -71,6 +72,7 @@ void Texture::initPlaceholder(int w, int h) {
 
 bool Texture::initWithImage(const Image& image) {
     if (image.isEmpty()) return false;
+    dropPending();
     if (!initBlank(image.getWidth(), image.getHeight())) return false;
     const uint8_t* p = image.getData();
     for (size_t i = 0, n = _pixels.size(); i < n; ++i, p += 4) {
@@ -89,6 +91,7 @@ bool Texture::initWithPremultiplied(std::vector<uint32_t>&& pixels, int w, int h
         systemLog("render", "texture size %dx%d refused", w, h);
         return false;
     }
+    dropPending();
     _width = w;
     _height = h;
     _pixels = std::move(pixels);
@@ -96,8 +99,60 @@ bool Texture::initWithPremultiplied(std::vector<uint32_t>&& pixels, int w, int h
     return true;
 }
 
+bool Texture::initWithEncodedPNG(std::string&& bytes, int w, int h) {
+    if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
+        systemLog("render", "texture size %dx%d refused", w, h);
+        return false;
+    }
+    dropPending();
+    _width = w;
+    _height = h;
+    _pixels.clear();
+    _encoded = std::move(bytes);
+    _opaque = -1;
+    _pending.store(true, std::memory_order_release);
+    return true;
+}
+
+namespace {
+std::mutex& pendingLock() {
+    static std::mutex m;
+    return m;
+}
+}  // namespace
+
+void Texture::decodePending() const {
+    std::lock_guard<std::mutex> lock(pendingLock());
+    if (!_pending.load(std::memory_order_relaxed)) return;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    if (decodePremultiplied(reinterpret_cast<const uint8_t*>(_encoded.data()), _encoded.size(), px, w, h) &&
+        w == _width && h == _height) {
+        _pixels = std::move(px);
+    } else {
+        systemLog("render", "picture cannot be decoded: \"%s\"; a %dx%d placeholder stands in", _path.c_str(), _width,
+                  _height);
+        _pixels.resize((size_t)_width * _height);
+        const uint32_t magenta = pixel::pack(255, 0, 255, 255), black = pixel::pack(0, 0, 0, 255);
+        for (int y = 0; y < _height; ++y)
+            for (int x = 0; x < _width; ++x)
+                _pixels[(size_t)y * _width + x] = (((x >> 3) ^ (y >> 3)) & 1) ? black : magenta;
+        _placeholder = true;
+    }
+    std::string().swap(_encoded);
+    _pending.store(false, std::memory_order_release);
+}
+
+void Texture::dropPending() {
+    if (!_pending.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(pendingLock());
+    std::string().swap(_encoded);
+    _pending.store(false, std::memory_order_release);
+}
+
 bool Texture::isOpaque() const {
     if (_opaque < 0) {
+        if (_pending.load(std::memory_order_acquire)) decodePending();
         bool all = !_pixels.empty();
         for (uint32_t p : _pixels)
             if ((p >> 24) != 255) {
@@ -114,6 +169,7 @@ bool Texture::initBlank(int w, int h) {
         systemLog("render", "texture size %dx%d refused", w, h);
         return false;
     }
+    dropPending();
     _width = w;
     _height = h;
     _pixels.assign((size_t)w * h, 0u);
@@ -177,8 +233,18 @@ public:
         {
             std::lock_guard<std::mutex> lock(_m);
             for (const std::string& k : fullPaths) _queue.push_back(k);
-            if (_workers.empty())
-                for (int i = 0; i < kWorkers; ++i) _workers.emplace_back([this] { run(); });
+            startLocked();
+        }
+        _wake.notify_all();
+    }
+
+    // Lists the PNG files below each folder (folder by folder, sorted within one) on a prefetch thread
+    // and queues them.
+    void prefetchFolders(std::vector<std::string> dirs) {
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            _folders.push_back(std::move(dirs));
+            startLocked();
         }
         _wake.notify_all();
     }
@@ -203,6 +269,8 @@ public:
     void clear() {
         std::unique_lock<std::mutex> lock(_m);
         _queue.clear();
+        _folders.clear();
+        ++_generation;
         _done.wait(lock, [&] { return _decoding.empty(); });
         _pictures.clear();
         _live.clear();
@@ -235,11 +303,44 @@ private:
         }
     }
 
+    void startLocked() {
+        if (_workers.empty())
+            for (int i = 0; i < kWorkers; ++i) _workers.emplace_back([this] { run(); });
+    }
+
+    static std::vector<std::string> listPictures(const std::vector<std::string>& dirs) {
+        std::vector<std::string> names;
+        for (const std::string& dir : dirs) {
+            std::vector<std::string> found;
+            std::error_code ec;
+            for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                if (it->is_regular_file(ec) && Image::formatForPath(it->path().string()) == Image::Format::PNG)
+                    found.push_back(it->path().string());
+            std::sort(found.begin(), found.end());
+            names.insert(names.end(), found.begin(), found.end());
+        }
+        return names;
+    }
+
     void run() {
         std::unique_lock<std::mutex> lock(_m);
         for (;;) {
-            _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
+            _wake.wait(lock, [&] { return _stop || !_queue.empty() || !_folders.empty(); });
             if (_stop) return;
+            if (!_folders.empty()) {
+                std::vector<std::string> dirs = std::move(_folders.front());
+                _folders.pop_front();
+                const uint64_t generation = _generation;
+                lock.unlock();
+                std::vector<std::string> names = listPictures(dirs);
+                lock.lock();
+                if (generation == _generation) {
+                    for (std::string& n : names) _queue.push_back(std::move(n));
+                    _wake.notify_all();
+                }
+                continue;
+            }
             std::string key = std::move(_queue.front());
             _queue.pop_front();
             if (_live.count(key) || _pictures.count(key) || _decoding.count(key)) continue;
@@ -263,6 +364,8 @@ private:
     std::unordered_map<std::string, Picture> _pictures;
     std::unordered_set<std::string> _live;  // keys with a texture in the cache
     std::deque<std::string> _queue;
+    std::deque<std::vector<std::string>> _folders;  // folders to list into the queue
+    uint64_t _generation = 0;  // counts the clears, so that a listing under way is dropped
     static constexpr int kWorkers = 3;
     std::unordered_set<std::string> _decoding;  // keys a prefetch thread is working on
     std::vector<std::thread> _workers;
@@ -306,9 +409,21 @@ Texture* TextureCache::loadFile(const std::string& name, const std::string& full
     if (name.empty()) return nullptr;
     DecodedPictures::Picture p;
     if (full.empty() || !_decoded->take(full, p)) {
-        // Straight from the file's bytes into the texture's pixels; anything odd takes the logged path.
         std::string bytes;
-        if (full.empty() || !FileUtils::readFile(full, bytes) ||
+        if (!full.empty() && FileUtils::readFile(full, bytes)) {
+            // A sound PNG waits in the texture for its first reader; its pixels are decoded then.
+            if (inspectPNG(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), p.w, p.h)) {
+                auto* t = new Texture();
+                if (!t->initWithEncodedPNG(std::move(bytes), p.w, p.h)) {
+                    delete t;
+                    return nullptr;
+                }
+                t->setPath(full);
+                return t;
+            }
+        }
+        // Straight from the file's bytes into the texture's pixels; anything odd takes the logged path.
+        if (bytes.empty() ||
             !decodePremultiplied(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), p.pixels, p.w, p.h)) {
             Image img;
             return img.initWithImageFile(name) ? newTextureWithImage(img) : nullptr;
@@ -324,8 +439,9 @@ Texture* TextureCache::loadFile(const std::string& name, const std::string& full
 }
 
 void TextureCache::keepPixels(const std::string& key, Texture* texture) {
-    if (texture->getReferenceCount() != 1 || texture->isPlaceholder() || texture->isModified() ||
-        texture->getPath() != key) {
+    // A texture never drawn has no pixels to leave.
+    if (texture->getReferenceCount() != 1 || !texture->hasPixels() || texture->isPlaceholder() ||
+        texture->isModified() || texture->getPath() != key) {
         _decoded->forget(key);
         return;
     }
@@ -406,10 +522,10 @@ void TextureCache::prefetchImages(const std::vector<std::string>& names) {
 }
 
 void TextureCache::prefetchFolders(const std::vector<std::string>& folders) {
-    std::vector<std::string> names;
+    std::vector<std::string> dirs;
+    const FileUtils& files = FileUtils::getInstance();
     for (const std::string& folder : folders) {
         // The first search entry that has the folder.
-        const FileUtils& files = FileUtils::getInstance();
         std::string full;
         std::error_code ec;
         for (const std::string& sp : files.getSearchPaths()) {
@@ -424,15 +540,10 @@ void TextureCache::prefetchFolders(const std::vector<std::string>& folders) {
             systemLog("render", "no picture folder \"%s\" to prefetch", folder.c_str());
             continue;
         }
-        std::vector<std::string> found;
-        for (auto it = std::filesystem::recursive_directory_iterator(full, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file(ec) && Image::formatForPath(it->path().string()) == Image::Format::PNG)
-                found.push_back(it->path().string());
-        std::sort(found.begin(), found.end());
-        names.insert(names.end(), found.begin(), found.end());
+        dirs.push_back(full);
     }
-    prefetchImages(names);
+    // The files are listed on a prefetch thread; those with a texture in the cache are left out there.
+    if (!dirs.empty()) _decoded->prefetchFolders(std::move(dirs));
 }
 
 void TextureCache::setDecodedBudget(size_t bytes) { _decoded->setBudget(bytes); }

@@ -15,6 +15,11 @@ class PictureTest : public rendertest::RenderTest {};
 
 const Color4B kMagenta(255, 0, 255, 255), kRed(255, 0, 0, 255), kBlue(0, 0, 255, 255);
 
+// The pixels of a texture as bytes, to compare two textures.
+std::vector<uint32_t> pixelsOf(const Texture* t) {
+    return std::vector<uint32_t>(t->getPixels(), t->getPixels() + (size_t)t->getPixelsWide() * t->getPixelsHigh());
+}
+
 TEST_F(PictureTest, MissingPictureLogsAndShowsACheckerBox) {
     testing_support::LogCapture log;
     Sprite* s = Sprite::create("imgs/none/missing_thing.png");
@@ -60,11 +65,6 @@ TEST_F(PictureTest, TextureCacheKeepsWhatIsUsedAndDropsTheRest) {
     EXPECT_EQ(cache.getTextureCount(), before);
 }
 
-// The pixels of a texture as bytes, to compare two textures.
-std::vector<uint32_t> pixelsOf(const Texture* t) {
-    return std::vector<uint32_t>(t->getPixels(), t->getPixels() + (size_t)t->getPixelsWide() * t->getPixelsHigh());
-}
-
 // Every alpha and a spread of colours, so that premultiplying rounds in every way.
 Image everyAlpha() {
     return rendertest::picture(16, 16, [](int x, int y) {
@@ -91,7 +91,7 @@ TEST_F(PictureTest, DroppedTexturesComeBackFromTheStoreOfDecodedPictures) {
     TextureCache& cache = TextureCache::getInstance();
     cache.removeDecodedPictures();
     writePng("pics/kept.png", rendertest::solidPicture(4, 4, kRed));
-    cache.addImage("pics/kept.png");
+    pixelsOf(cache.addImage("pics/kept.png"));  // read as a draw reads it, so decoded
     AutoreleasePool::instance().drain();
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.getTextureForKey("pics/kept.png"), nullptr);
@@ -121,7 +121,7 @@ TEST_F(PictureTest, StoreOfDecodedPicturesKeepsToItsBudgetAndDropsDrawnOnTexture
         writePng(name, rendertest::solidPicture(8, 8, kRed));  // 256 bytes each
     cache.setDecodedBudget(600);
     for (const char* name : {"pics/s1.png", "pics/s2.png", "pics/s3.png"}) {
-        cache.addImage(name);
+        pixelsOf(cache.addImage(name));
         cache.removeUnusedTextures();
     }
     // The oldest went to make room.
@@ -141,7 +141,7 @@ TEST_F(PictureTest, StoreOfDecodedPicturesKeepsToItsBudgetAndDropsDrawnOnTexture
 
     // A budget of nothing keeps nothing.
     cache.setDecodedBudget(0);
-    cache.addImage("pics/s2.png");
+    pixelsOf(cache.addImage("pics/s2.png"));
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.getDecodedCount(), 0u);
     cache.setDecodedBudget(budget);

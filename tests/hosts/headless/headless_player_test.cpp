@@ -2,15 +2,19 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "demo_scene.h"
 #include "engine/app_probe.h"
 #include "engine/events.h"
+#include "engine/texture.h"
 #include "player.h"
+#include "player_main.h"
 #include "script.h"
 #include "support/engine_fixture.h"
 
@@ -365,6 +369,43 @@ TEST_F(HeadlessProgram, FailsWhenAnExpectDoesNotHoldOrAnOptionIsWrong) {
                                 "--script s.txt --time-limit 0", "--script s.txt --colour red",
                                 "--script /nonexistent/s.txt"};
     for (const char* opt : badOptions) EXPECT_EQ(runProgram(opt, out), 2) << opt << ": " << slurp(out);
+}
+
+// The player decodes the game's pictures ahead only for a script that draws (takes a shot): a play
+// without shots reads no pixels it does not use. It syncs the saves to the disk unless the save folder
+// is its own temporary one.
+TEST(HeadlessPlayMain, DecodesPicturesAheadOnlyForShotsAndSyncsOnlyASaveFolderThatStays) {
+    const std::string tmp = testing_support::makeTempDir("dk-headless-ahead");
+    auto& cache = TextureCache::getInstance();
+    const auto installHost = [](const std::string&) {
+        TestHost::install();
+        return true;
+    };
+    std::ofstream(tmp + "/plain.txt") << "wait 0.2\n";
+    std::ofstream(tmp + "/shots.txt") << "wait 0.2\nshot a.png\n";
+    cache.removeDecodedPictures();
+    ASSERT_EQ(headless::playMain("player", {"--script", tmp + "/plain.txt", "--save-dir", tmp + "/s1"}, installHost), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(cache.getDecodedCount(), 0u);
+
+    ASSERT_EQ(headless::playMain("player", {"--script", tmp + "/shots.txt", "--shots", tmp, "--save-dir", tmp + "/s2"},
+                                 installHost),
+              0);
+    for (int i = 0; i < 2000 && cache.getDecodedCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(cache.getDecodedCount(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(tmp + "/a.png"));
+    EXPECT_TRUE(KeyValueStore::getInstance().isSynced());  // a save folder of its own: synced to the disk
+
+    // Its own temporary save folder, removed at the end, is not synced.
+    ASSERT_EQ(headless::playMain("player", {"--script", tmp + "/plain.txt"}, installHost), 0);
+    EXPECT_FALSE(KeyValueStore::getInstance().isSynced());
+    KeyValueStore::getInstance().setSynced(true);
+
+    SpriteFrameCache::getInstance().removeSpriteFrames();
+    AutoreleasePool::instance().drain();
+    cache.removeAllTextures();
+    cache.removeDecodedPictures();
+    std::filesystem::remove_all(tmp);
 }
 
 }  // namespace
