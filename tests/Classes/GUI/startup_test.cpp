@@ -118,7 +118,8 @@ TEST_F(StartupTest, StartAndMiniGamesCloseTogetherNeverLeaveADeadStart) {
             driver.advance(5.0);
             ASSERT_TRUE(driver.tap(startFirst ? "Btn_StartGame" : "Img_MiniGame")) << driver.lastError();
             driver.advance(gap);
-            driver.tap(startFirst ? "Img_MiniGame" : "Btn_StartGame");
+            // The second tap may land while the first one's loading screen covers it.
+            (void)driver.tap(startFirst ? "Img_MiniGame" : "Btn_StartGame");
             driver.advance(1.5);
             // Close the mini-game list (after its loading screen) if it is up.
             for (int i = 0; i < 10 && !runningWindow<HomeForm>() && !GameScene::running(); ++i) {

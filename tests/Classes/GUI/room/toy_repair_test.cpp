@@ -297,7 +297,9 @@ TEST_F(ToyRepairTest, ChipsPutBackRepairTheToyAndAMissFliesHome) {
         EXPECT_TRUE(it->_isDone);
         EXPECT_TRUE(place->isVisible());
         EXPECT_FALSE(it->_itemImage->isVisible());
-        if (l < 2) EXPECT_TRUE(r->getTray()->isVisible());
+        if (l < 2) {
+            EXPECT_TRUE(r->getTray()->isVisible());
+        }
     }
     EXPECT_FALSE(r->getTray()->isVisible()) << "the third chip finishes the repair";
     driver.advance(1.05);
@@ -425,7 +427,7 @@ TEST_F(ToyRepairTest, TheRagIsDoneAtTheFirstCleanReleaseAndTheRepairFinishesOnce
     EXPECT_FALSE(r->getRag()->isTouchEnabled()) << "the rag's work is over";
     // The child keeps rubbing and letting go before and during the zoom back: nothing more happens.
     driver.advance(0.25);
-    driver.tap(centre(r->getRag()));
+    (void)driver.tap(centre(r->getRag()));  // whatever takes it, nothing more may happen
     EXPECT_EQ(particlesOn(r, 100), 1) << "one star burst";
     for (int i = 0; i < 2; ++i) {
         driver.advance(0.25);
