@@ -222,26 +222,24 @@ void LotteryForm::onHit() {
     const Vec2 from = dot1 ? dot1->getPosition() : Vec2::ZERO;
     const Vec2 to = dot2 ? dot2->getPosition() : from;
 
+    // The part and the coins reach the save together, in one flush at the end of the step.
+    KeyValueStore::Batch batch(KeyValueStore::getInstance());
     const Toy* toy = ItemList::getInstance()->getToyByID(_moduleID);
-    {
-        // The part and the coins reach the save together, in one flush.
-        KeyValueStore::Batch batch(KeyValueStore::getInstance());
-        _wonPart = firstMissingPart(toy);
-        if (_wonPart >= 0) {
-            KeyValueStore::getInstance().setBoolForKey(partFlagKey(toy, _wonPart), true);
-            KeyValueStore::getInstance().flush();
-        }
+    _wonPart = firstMissingPart(toy);
+    if (_wonPart >= 0) {
+        KeyValueStore::getInstance().setBoolForKey(partFlagKey(toy, _wonPart), true);
+        KeyValueStore::getInstance().flush();
+    }
 
-        if (const Module* m = ItemList::getInstance()->getModuleByID(_moduleID)) {
-            const long long span = static_cast<long long>(m->BonusMax) - m->BonusMin;
-            const long long r = engine::randomInt();
-            _prize = static_cast<int>(m->BonusMin + (span == 0 ? 0 : r % span));
-            Player::getInstance()->addCoins(_prize);
-            NotificationCenter::getInstance().postNotification("ENotify_Refresh");
-        } else {
-            log("LotteryForm: no module %d; nothing paid", _moduleID);
-            _prize = kPrizeWithoutModule;
-        }
+    if (const Module* m = ItemList::getInstance()->getModuleByID(_moduleID)) {
+        const long long span = static_cast<long long>(m->BonusMax) - m->BonusMin;
+        const long long r = engine::randomInt();
+        _prize = static_cast<int>(m->BonusMin + (span == 0 ? 0 : r % span));
+        Player::getInstance()->addCoins(_prize);
+        NotificationCenter::getInstance().postNotification("ENotify_Refresh");
+    } else {
+        log("LotteryForm: no module %d; nothing paid", _moduleID);
+        _prize = kPrizeWithoutModule;
     }
 
     ui::Widget* toyPanel = findWidget(_root, "Panel_Toy");
