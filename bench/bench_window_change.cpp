@@ -4,7 +4,7 @@
 // of the change (the frame before the window is on top, that frame and the two after), and the slowest
 // frame of the whole play, and names the slowest frames by wall-clock time, CPU time and update: frame number,
 // script line, window on top, the update (everything before the draw) and the draw. Each play starts
-// from empty caches, as a fresh process.
+// from empty caches, as a fresh process, and its save is synced on every flush, as on a device.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -168,7 +168,7 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
                 log.last = Clock::now();
                 log.lastCpu = threadCpuMs();
             });
-        }, &progress);
+        }, &progress, gameplay::Save::Synced);
         if (!r.ok() && ok) failure = r.failures.empty() ? "" : r.failures[0];
         ok = ok && r.ok();
     }

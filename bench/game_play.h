@@ -49,15 +49,20 @@ inline void dropCaches() {
     engine::TextureCache::getInstance().removeDecodedPictures();
 }
 
+// How a play's save is written: unsynced, as the headless player's own temporary save folder, or
+// synced to the disk on every flush, as on a child's device.
+enum class Save { Throwaway, Synced };
+
 // One play of a script: set-up, launch, play, tear-down. `before` runs after the launch (hooks and a
 // renderer go on here). `progress`, when given, gets the player's line for each command it has run.
-// Returns the player's result.
+// The save folder is a fresh temporary one either way. Returns the player's result.
 template <class Before>
-headless::PlayResult play(const std::vector<headless::Command>& script, Before before, std::ostream* progress = nullptr) {
+headless::PlayResult play(const std::vector<headless::Command>& script, Before before, std::ostream* progress = nullptr,
+                          Save saveKind = Save::Throwaway) {
     const std::string save = hosts::makeFreshTempDir("dk-bench");
     hosts::EngineSetup setup;
     setup.saveDir = save;
-    setup.throwawaySave = true;  // as the headless player's own temporary save folder
+    setup.throwawaySave = saveKind == Save::Throwaway;
     hosts::setUpEngine(setup);
     engine::TestHost::install();
     hosts::gameEntry().launch();

@@ -290,6 +290,8 @@ void HallForm::nightStep() {
 }
 
 void HallForm::newDayStep() {
+    // The day change reaches the save whole, in one flush at the end of the step.
+    KeyValueStore::Batch batch(KeyValueStore::getInstance());
     const int d = save()->getIntSave(SAVE_ID_INT_GAME_DAYS, 0);
     save()->setIntSave(SAVE_ID_INT_GAME_DAYS, d + 1);
     save()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);

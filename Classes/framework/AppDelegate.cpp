@@ -83,8 +83,10 @@ void AppDelegate::initGameConfig() {
     SaveManage* save = SaveManage::getInstance();
     if (save->getBoolSave(SAVE_ID_BOOL_IS_FIRST_INSTALL, false)) return;
 
-    save->setIntSave(SAVE_ID_INT_GAME_DAYS, 1);
+    // The first-run values reach the save together, in one flush.
     auto& store = engine::KeyValueStore::getInstance();
+    engine::KeyValueStore::Batch batch(store);
+    save->setIntSave(SAVE_ID_INT_GAME_DAYS, 1);
     store.setBoolForKey(kSaveKeyIsShowAd, true);
     store.flush();
     // Last: until it is saved, the next start runs the first-run branch again.

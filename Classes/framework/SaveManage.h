@@ -39,7 +39,8 @@ public:
     static const char* getSaveKey(SAVE_ID id);
 };
 
-// Reads ask the store each time; every write is flushed at once. An id outside the table is
+// Reads ask the store each time; every write is flushed at once, or, inside a game step that holds
+// its flushes in a KeyValueStore::Batch, once at the end of the step. An id outside the table is
 // logged and ignored: reads give the default, writes store nothing.
 class SaveManage : public kiv::Singleton<SaveManage, engine::Ref> {
 public:

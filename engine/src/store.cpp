@@ -23,6 +23,11 @@ KeyValueStore& KeyValueStore::getInstance() {
 }
 
 void KeyValueStore::open(const std::string& path) {
+    // A flush held by an open batch belongs to the file open now.
+    if (_held) {
+        _held = false;
+        write();
+    }
     _path = path;
     _flushed.clear();
     _opened = true;
@@ -121,8 +126,26 @@ void KeyValueStore::clear() {
     _values.clear();
 }
 
+KeyValueStore::Batch::Batch(KeyValueStore& store) : _store(store) { ++_store._batches; }
+
+KeyValueStore::Batch::~Batch() {
+    if (--_store._batches > 0 || !_store._held) return;
+    _store._held = false;
+    if (!_store.write())
+        systemLog("store", "held writes were not saved to %s; they stay in memory for the next flush",
+                  _store._path.c_str());
+}
+
 bool KeyValueStore::flush() {
     ensureOpen();
+    if (_batches > 0) {
+        _held = true;
+        return true;
+    }
+    return write();
+}
+
+bool KeyValueStore::write() {
     rapidjson::StringBuffer buf;
     rapidjson::Writer<rapidjson::StringBuffer> w(buf);
     w.StartObject();

@@ -222,6 +222,8 @@ void LotteryForm::onHit() {
     const Vec2 from = dot1 ? dot1->getPosition() : Vec2::ZERO;
     const Vec2 to = dot2 ? dot2->getPosition() : from;
 
+    // The part and the coins reach the save together, in one flush at the end of the step.
+    KeyValueStore::Batch batch(KeyValueStore::getInstance());
     const Toy* toy = ItemList::getInstance()->getToyByID(_moduleID);
     _wonPart = firstMissingPart(toy);
     if (_wonPart >= 0) {

@@ -138,6 +138,8 @@ void UnlockItemForm::unlockModuleWithCoins() {
     if (permission->getModulePermission(_module->ID)) {
         log("UnlockItemForm: module %d is unlocked already; nothing taken", _module->ID);
     } else {
+        // The room and its price reach the save together, in one flush.
+        KeyValueStore::Batch batch(KeyValueStore::getInstance());
         permission->unlockModule(_module->ID);
         Player::getInstance()->addCoins(-_module->Price);
         NotificationCenter::getInstance().postNotification("ENotify_Refresh");

@@ -28,7 +28,24 @@ public:
     // Writes the file: a temporary file in the same folder, synced, then renamed over the old one (and
     // the folder synced).
     // Nothing is written when the file already holds exactly what would be written.
+    // While a Batch is open the flush is held (true is returned) and done when the outermost one ends.
     bool flush();
+
+    // Holds back the store's flushes while it lives, so that one step's writes reach the file together
+    // in one flush: `KeyValueStore::Batch batch(store);`. Writes and reads go on in memory as always.
+    // Batches nest; when the outermost one ends, the store is flushed once if a flush was asked for
+    // meanwhile. A failed flush is logged and its values stay in memory for the next flush.
+    class Batch {
+    public:
+        explicit Batch(KeyValueStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        KeyValueStore& _store;
+    };
+
     // Whether a flush also syncs the file and its folder to the disk (on unless turned off). A save
     // folder thrown away when the process ends needs no sync; unsynced, a flush removes the old file
     // before the new one takes its name.
@@ -38,10 +55,13 @@ public:
 private:
     void ensureOpen();
     void load();
+    bool write();
     std::string _path;
     bool _opened = false;
     bool _synced = true;
     std::string _flushed;  // what the last flush wrote
+    int _batches = 0;      // batches open
+    bool _held = false;    // a flush was asked for while a batch was open
     std::map<std::string, std::string> _values;
 };
 

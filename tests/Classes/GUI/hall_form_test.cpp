@@ -7,6 +7,7 @@
 #include "GUI/UIDialogForm.h"
 #include "engine/particle.h"
 #include "framework/KivUtils.h"
+#include "support/file_writes.h"
 #include "window_fixture.h"
 
 using namespace engine;
@@ -202,6 +203,70 @@ TEST_F(HallDayCycleTest, BackAtNightStartsANewDayAndOpensItsBoard) {
         EXPECT_GE(ids.front(), 1);
         EXPECT_LE(ids.back(), 6);
         EXPECT_EQ(HallForm::todayTasks().size(), 3u);
+    }
+}
+
+// The day change's writes reach the save file together: one write, and a read of the file in the middle
+// of the step (as a kill there would leave it) finds the last day whole.
+TEST_F(HallDayCycleTest, TheDayChangeReachesTheSaveFileWholeInOneWrite) {
+    const std::string path = KeyValueStore::getInstance().path();
+    struct Disk {
+        int day = -1, finished = 0;
+        bool board = false;
+        std::string tasks;
+    };
+    auto readDisk = [&] {
+        KeyValueStore disk;
+        disk.open(path);
+        Disk d;
+        d.day = disk.getIntegerForKey("SAVE_ID_INT_GAME_DAYS", -1);
+        d.board = disk.getBoolForKey("SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY", false);
+        for (int id = SAVE_ID_MODULE_SALOON_FINISH; id <= SAVE_ID_MODULE_RESTROOM_FINISH; ++id)
+            d.finished += disk.getIntegerForKey(SaveMapping::getSaveKey(static_cast<SAVE_ID>(id)), 0);
+        d.tasks = disk.getStringForKey("SAVE_ID_DAILY_TASK", "");
+        return d;
+    };
+    for (int day : {2, 6}) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        Director::getInstance().reset();
+        HallForm::_status = 0;
+        boardClose = nullptr;
+        SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
+        KeyValueStore::getInstance().setStringForKey("SAVE_ID_DAILY_TASK", "");
+        setDay(day);
+        startGame();
+        driver.advance(1.6);
+        finishTodayAndCloseBoard();
+        driver.advance(2.1);
+        ASSERT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_STUDY_ROOM);
+        driver.advance(3.1);
+        gameScene()->showWinForm(WINDOW_ID_HALL);
+        driver.advance(0.6);
+        ASSERT_EQ(playing(), "ani_Night_To_Day");
+        const int finishedToday = static_cast<int>(HallForm::todayTasks().size());
+
+        // The refresh is posted in the middle of the step, after the day's counter and flags are set.
+        Disk middle;
+        int refreshes = 0;
+        int marker = 0;
+        NotificationCenter::getInstance().addObserver(&marker, "ENotify_Refresh", [&](Ref*) {
+            if (refreshes++ == 0) middle = readDisk();
+        });
+        testing_support::FileWrites writes(path);
+        ASSERT_TRUE(advanceUntil([&] { return saved(SAVE_ID_INT_GAME_DAYS) == day + 1; }, 2.0));
+        NotificationCenter::getInstance().removeObserver(&marker, "ENotify_Refresh");
+        EXPECT_EQ(writes.count(), 1) << "the step's frame writes the save once";
+        ASSERT_GE(refreshes, 1);
+        EXPECT_EQ(middle.day, day) << "the last day, whole, until the step ends";
+        EXPECT_TRUE(middle.board);
+        EXPECT_EQ(middle.finished, finishedToday);
+        EXPECT_EQ(middle.tasks, "");
+
+        const Disk after = readDisk();
+        EXPECT_EQ(after.day, day + 1);
+        EXPECT_FALSE(after.board);
+        EXPECT_EQ(after.finished, 0);
+        EXPECT_EQ(after.tasks.empty(), day <= 5) << after.tasks;
     }
 }
 

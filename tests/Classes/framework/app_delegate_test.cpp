@@ -13,6 +13,7 @@
 #include "framework/GameDefine.h"
 #include "framework/SaveManage.h"
 #include "support/engine_fixture.h"
+#include "support/file_writes.h"
 
 using testing_support::EngineTest;
 
@@ -122,7 +123,9 @@ TEST_F(StartUp, LaunchRunsTheFirstScene) {
 }
 
 TEST_F(StartUp, FirstRunOnAnEmptyStore) {
+    testing_support::FileWrites writes(store().path());
     launch(640, 960);
+    EXPECT_EQ(writes.count(), 1) << "the first run's values are written together";
     store().open(_tmp + "/UserDefault.json");  // as the next process reads it
     EXPECT_TRUE(store().getBoolForKey("SAVE_ID_BOOL_IS_FIRST_INSTALL", false));
     EXPECT_EQ(store().getIntegerForKey("SAVE_ID_INT_GAME_DAYS", 0), 1);

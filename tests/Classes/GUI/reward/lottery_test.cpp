@@ -8,6 +8,7 @@
 #include "GUI/GameScene.h"
 #include "GUI/reward/LotteryForm.h"
 #include "stand_in_rooms_fixture.h"
+#include "support/file_writes.h"
 
 using namespace engine;
 
@@ -150,6 +151,19 @@ TEST_F(LotteryTest, TheFirstMissingPartIsWonAndBlinks) {
         l->removeFromParent();
         driver.frames(1);
     }
+}
+
+// The won part and the coins reach the save file together, in one write.
+TEST_F(LotteryTest, ThePartAndTheCoinsReachTheSaveFileInOneWrite) {
+    setCoins(7);
+    LotteryForm* l = open(1);
+    testing_support::FileWrites writes(KeyValueStore::getInstance().path());
+    playToPrizes(l);
+    EXPECT_EQ(writes.count(), 1);
+    KeyValueStore disk;
+    disk.open(KeyValueStore::getInstance().path());
+    EXPECT_TRUE(disk.getBoolForKey("TOY_TEDDY_0", false));
+    EXPECT_EQ(disk.getIntegerForKey("SAVE_ID_INT_COIN", 0), 7 + l->getPrize());
 }
 
 TEST_F(LotteryTest, TheSameRoomTwiceOnOneDayPaysTwiceAndWinsTheNextPart) {

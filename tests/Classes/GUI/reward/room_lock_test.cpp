@@ -1,10 +1,12 @@
 // The room lock over a locked room and the unlock window with its coin unlock, in the game scene.
+#include "Entity/ItemList.h"
 #include "GUI/AlertDialog.h"
 #include "GUI/GameScene.h"
 #include "GUI/reward/GotItemPopup.h"
 #include "GUI/reward/RoomLock.h"
 #include "GUI/reward/UnlockItemForm.h"
 #include "stand_in_rooms_fixture.h"
+#include "support/file_writes.h"
 
 using namespace engine;
 
@@ -82,6 +84,20 @@ TEST_F(LockTest, CoinUnlockAtTheExactPriceAndThePopupTapRemovesTheLock) {
     EXPECT_EQ(UIManager::getInstance()->findForm(WINDOW_ID_LOCK_MODULE), nullptr);
     EXPECT_EQ(GameScene::running()->getCurrentForm(), WINDOW_ID_KITCHEN);
     EXPECT_EQ(coins(), 0);
+}
+
+// The room and its price reach the save file together, in one write.
+TEST_F(LockTest, ACoinUnlockReachesTheSaveFileInOneWrite) {
+    setCoins(25);
+    openKitchen();
+    ASSERT_NE(openUnlock(), nullptr);
+    testing_support::FileWrites writes(KeyValueStore::getInstance().path());
+    ASSERT_TRUE(driver.tap(inUnlock("Img_Item"))) << driver.lastError();
+    EXPECT_EQ(writes.count(), 1);
+    KeyValueStore disk;
+    disk.open(KeyValueStore::getInstance().path());
+    EXPECT_EQ(disk.getIntegerForKey("SAVE_ID_INT_COIN", -1), 5);
+    EXPECT_TRUE(disk.getBoolForKey(ItemList::getInstance()->getModuleByID(2)->Key, false));
 }
 
 TEST_F(LockTest, OneCoinShortShowsMessageThreeAndOnlyOkCloses) {

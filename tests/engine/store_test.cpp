@@ -1,0 +1,141 @@
+// The key-value store's batches: flushes held while one is open and written once when the outermost
+// one ends, reads seeing every write meanwhile, and flushes at once again afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/engine_fixture.h"
+#include "support/file_writes.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+using testing_support::FileWrites;
+using testing_support::LogCapture;
+
+namespace {
+
+class StoreBatchTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        path = _tmp + "/save.json";
+        store().open(path);
+        store().setIntegerForKey("coins", 1);
+        ASSERT_TRUE(store().flush());
+    }
+    static KeyValueStore& store() { return KeyValueStore::getInstance(); }
+    // The value as the next process reads it from the file (-1 when missing).
+    static int onDisk(const std::string& file, const std::string& key) {
+        KeyValueStore disk;
+        disk.open(file);
+        return disk.getIntegerForKey(key, -1);
+    }
+    int onDisk(const std::string& key) const { return onDisk(path, key); }
+    std::string path;
+};
+
+TEST_F(StoreBatchTest, NestedBatchesHoldEveryFlushUntilTheOutermostEndsThenWriteOnce) {
+    FileWrites writes(path);
+    ASSERT_EQ(writes.count(), 0) << "the save folder cannot be watched";
+    {
+        KeyValueStore::Batch outer(store());
+        store().setIntegerForKey("coins", 2);
+        EXPECT_TRUE(store().flush());
+        EXPECT_EQ(store().getIntegerForKey("coins", 0), 2);
+        {
+            KeyValueStore::Batch inner(store());
+            store().setIntegerForKey("days", 3);
+            EXPECT_TRUE(store().flush());
+            EXPECT_EQ(store().getIntegerForKey("days", 0), 3);
+        }
+        EXPECT_EQ(writes.count(), 0) << "the inner batch's end writes nothing";
+        EXPECT_EQ(onDisk("coins"), 1);
+        EXPECT_EQ(onDisk("days"), -1);
+        store().setIntegerForKey("coins", 4);
+        store().flush();
+        EXPECT_EQ(writes.count(), 0);
+    }
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(onDisk("coins"), 4);
+    EXPECT_EQ(onDisk("days"), 3);
+
+    // With the batch gone every flush writes at once again.
+    for (int coins : {5, 6}) {
+        store().setIntegerForKey("coins", coins);
+        EXPECT_TRUE(store().flush());
+        EXPECT_EQ(onDisk("coins"), coins);
+    }
+    EXPECT_EQ(writes.count(), 3);
+}
+
+// The end writes the file only when a flush was asked for and the values differ from the file's.
+TEST_F(StoreBatchTest, TheEndWritesOnlyWhenAFlushWasAskedAndSomethingChanged) {
+    const struct {
+        const char* name;
+        int value;
+        bool flushed;
+        int writes, disk;
+    } cases[] = {
+        {"a new value flushed", 2, true, 1, 2},
+        {"the same value flushed", 1, true, 0, 1},
+        {"a new value, no flush asked", 2, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().open(path);
+        store().setIntegerForKey("coins", 1);
+        ASSERT_TRUE(store().flush());
+        FileWrites writes(path);
+        {
+            KeyValueStore::Batch batch(store());
+            store().setIntegerForKey("coins", c.value);
+            if (c.flushed) store().flush();
+        }
+        EXPECT_EQ(writes.count(), c.writes);
+        EXPECT_EQ(onDisk("coins"), c.disk);
+        EXPECT_EQ(store().getIntegerForKey("coins", 0), c.value);
+    }
+}
+
+TEST_F(StoreBatchTest, AFailedWriteAtTheEndIsLoggedAndItsValuesGoWithTheNextFlush) {
+    // A plain file where the save folder should be: nothing can be written under it.
+    const std::string blocked = _tmp + "/blocked";
+    std::ofstream(blocked) << "not a folder";
+    const std::string file = blocked + "/save.json";
+    store().open(file);
+    LogCapture logs;
+    {
+        KeyValueStore::Batch batch(store());
+        store().setIntegerForKey("coins", 7);
+        EXPECT_TRUE(store().flush()) << "held, not failed yet";
+    }
+    EXPECT_TRUE(logs.contains("cannot write"));
+    EXPECT_TRUE(logs.contains("not saved to " + file));
+    EXPECT_EQ(store().getIntegerForKey("coins", 0), 7);
+
+    std::filesystem::remove(blocked);
+    std::filesystem::create_directory(blocked);
+    EXPECT_TRUE(store().flush());
+    EXPECT_EQ(onDisk(file, "coins"), 7);
+}
+
+// A file opened while a flush is held gets only its own values; the held flush goes to the old file.
+TEST_F(StoreBatchTest, OpeningAnotherFileDuringABatchWritesTheHeldFlushToTheOldOne) {
+    const std::string other = _tmp + "/other.json";
+    {
+        KeyValueStore::Batch batch(store());
+        store().setIntegerForKey("coins", 8);
+        store().flush();
+        store().open(other);
+        EXPECT_EQ(onDisk("coins"), 8);
+        store().setIntegerForKey("days", 2);
+        store().flush();
+        EXPECT_EQ(onDisk(other, "days"), -1);
+    }
+    EXPECT_EQ(onDisk(other, "days"), 2);
+    EXPECT_EQ(onDisk(other, "coins"), -1);
+    EXPECT_EQ(onDisk("days"), -1);
+}
+
+}  // namespace
