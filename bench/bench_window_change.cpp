@@ -168,7 +168,7 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
                 log.last = Clock::now();
                 log.lastCpu = threadCpuMs();
             });
-        }, &progress, gameplay::Save::Synced);
+        }, &progress, gameplay::Save::Synced, true);
         if (!r.ok() && ok) failure = r.failures.empty() ? "" : r.failures[0];
         ok = ok && r.ok();
     }

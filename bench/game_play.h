@@ -55,24 +55,26 @@ enum class Save { Throwaway, Synced };
 
 // One play of a script: set-up, launch, play, tear-down. `before` runs after the launch (hooks and a
 // renderer go on here). `progress`, when given, gets the player's line for each command it has run.
-// The save folder is a fresh temporary one either way. Returns the player's result.
+// The save folder is a fresh temporary one either way. `drawsFrames`: `before` sets up a draw after
+// every frame. Returns the player's result.
 template <class Before>
 headless::PlayResult play(const std::vector<headless::Command>& script, Before before, std::ostream* progress = nullptr,
-                          Save saveKind = Save::Throwaway) {
+                          Save saveKind = Save::Throwaway, bool drawsFrames = false) {
     const std::string save = hosts::makeFreshTempDir("dk-bench");
     hosts::EngineSetup setup;
     setup.saveDir = save;
     setup.throwawaySave = saveKind == Save::Throwaway;
     hosts::setUpEngine(setup);
     engine::TestHost::install();
+    // As the hosts do: pictures are decoded ahead only where frames are drawn (a shot, or a draw after
+    // every frame as the desktop host's).
+    const bool draws = drawsFrames || headless::drawsPictures(script);
+    if (draws) hosts::decodePicturesAhead();
     hosts::gameEntry().launch();
     engine::seedRandom(setup.seed);
     before();
-    // As the hosts do: pictures are decoded ahead only where frames are drawn (a shot, or a draw after
-    // every frame as the desktop host's).
     auto& director = engine::Director::getInstance();
-    if (headless::drawsPictures(script) || director.hasAfterFrameHook() || director.getRenderer())
-        hosts::prefetchPictures();
+    if (draws || director.hasAfterFrameHook() || director.getRenderer()) hosts::prefetchPictures();
     headless::PlayResult r = headless::Player({"", 0, progress}).run(script);
     // The host's tear-down without clearing the probes: the game installs them once a process.
     auto& d = director;

@@ -33,6 +33,8 @@ bool setUpEngine(const EngineSetup& setup) {
     return true;
 }
 
+void decodePicturesAhead() { engine::TextureCache::getInstance().decodeAhead(); }
+
 void prefetchPictures() {
     engine::TextureCache::getInstance().prefetchFolders(
         {"imgs/home", "imgs/hall", "imgs/menu", "imgs/task", "imgs/module", "imgs/common", "imgs/dialog", "imgs/guide", "imgs", "skeleton", "ui", "effect", "animation"});

@@ -21,8 +21,13 @@ struct EngineSetup {
 // at exact fit, 1/60 s frames, the random generator seeded. Returns false (with a log line) when the save folder cannot be made.
 bool setUpEngine(const EngineSetup& setup);
 
+// From now on each picture the game loads is decoded at once in the background, ahead of its first
+// draw. Called before the launch, so that the first window's pictures are decoded while the game starts.
+void decodePicturesAhead();
+
 // Starts decoding the game's pictures in the background (the windows the game opens first come
-// first), so that the windows built later take their pixels ready-made.
+// first), so that the windows built later take their pixels ready-made. Called after the launch (the
+// folders are found through the game's search path).
 void prefetchPictures();
 
 // Ends every scene and puts the engine's singletons back (host shutdown).

@@ -217,6 +217,7 @@ int main(int argc, char** argv) {
     desktop::RewardVideo video;
     hosts::GameEntry& game = hosts::gameEntry();
     engine::HostBridge::getInstance().setBackend(std::make_unique<desktop::DesktopHost>(saveDir, video, game.finishWatchView));
+    hosts::decodePicturesAhead();
     game.launch();
     hosts::prefetchPictures();
 

@@ -104,9 +104,11 @@ int playMain(const std::string& program, const std::vector<std::string>& args,
         if (tempSave) hosts::removeTree(saveDir);
         return 2;
     }
-    hosts::gameEntry().launch();
     // Without a shot nothing is drawn: pictures are decoded only when something reads their pixels.
-    if (drawsPictures(commands)) hosts::prefetchPictures();
+    const bool draws = drawsPictures(commands);
+    if (draws) hosts::decodePicturesAhead();
+    hosts::gameEntry().launch();
+    if (draws) hosts::prefetchPictures();
     // After the launch, so that the script's seed wins over any seeding the game does itself.
     engine::seedRandom(setup.seed);
 

@@ -83,6 +83,8 @@ private:
     // The PNG bytes while the pixels wait (decoded by the first reader, under a lock).
     mutable std::string _encoded;
     mutable std::atomic<bool> _pending{false};
+    // Waiting in the cache: the prefetch threads may decode the pixels ahead of the first reader.
+    mutable bool _decodedAhead = false;
     bool _antiAlias = true;
     mutable bool _placeholder = false;
     bool _modified = false;
@@ -116,12 +118,18 @@ public:
     void prefetchImages(const std::vector<std::string>& names);
     // The same for every PNG below each folder (found through the search path), folder by folder.
     void prefetchFolders(const std::vector<std::string>& folders);
-    // Bytes of decoded pixels the store keeps for textures not in the cache; the oldest go first.
+    // Bytes of decoded pixels the store keeps for textures not in the cache (and, decoded ahead, for
+    // those in it that wait for their pixels); the oldest go first.
     void setDecodedBudget(size_t bytes);
     size_t getDecodedBudget() const;
     size_t getDecodedBytes() const;
     size_t getDecodedCount() const;
-    // Empties the store (and forgets pending prefetches).
+    // From now on the pixels of each picture file the cache loads are decoded at once on the prefetch
+    // threads, ahead of their first read (which takes them, waiting for them when they are under way).
+    // Without it they are decoded by their first reader.
+    void decodeAhead();
+    bool isDecodingAhead() const;
+    // Empties the store (and forgets pending prefetches and decoding ahead).
     void removeDecodedPictures();
     size_t getTextureCount() const { return _textures.size(); }
     // Total bytes of the cached pixels.
@@ -135,6 +143,9 @@ private:
     std::string keyFor(const std::string& name) const;
     Texture* loadFile(const std::string& name, const std::string& full);
     void keepPixels(const std::string& key, Texture* texture);
+    // The pixels of a waiting texture decoded ahead (false when its reader is to decode them).
+    static bool takeDecodedAhead(const std::string& key, std::vector<uint32_t>& pixels, int& w, int& h);
+    friend class Texture;
     std::unordered_map<std::string, Texture*> _textures;
     std::unique_ptr<DecodedPictures> _decoded;
 };

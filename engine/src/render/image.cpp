@@ -474,7 +474,20 @@ bool inspectPNG(const uint8_t* data, size_t size, int& w, int& h, std::string* w
 namespace {
 
 void premultiplyInPlace(uint32_t* px, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Opaque pixels stay as they are: four at a time, one at a time where some are not.
+    const __m128i opaque = _mm_set1_epi32((int)0xFF000000u);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, opaque), opaque)) == 0xFFFF) continue;
+        for (size_t k = i; k < i + 4; ++k) {
+            const uint32_t q = px[k], a = q >> 24;
+            if (a != 255) px[k] = a == 0 ? 0u : ((pixel::scale(q, a) & 0x00FFFFFFu) | (a << 24));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
         const uint32_t p = px[i], a = p >> 24;
         if (a == 255) continue;
         px[i] = a == 0 ? 0u : ((pixel::scale(p, a) & 0x00FFFFFFu) | (a << 24));
@@ -509,13 +522,14 @@ inline __m128i pick(__m128i mask, __m128i yes, __m128i no) {
 #endif
 
 // Undoes one row's filter: `src` holds `n` filtered bytes, `prev` the row above unfiltered (zeros for
-// the first row), `dst` takes the row; `bpp` bytes per pixel.
+// the first row), `dst` takes the row; `bpp` bytes per pixel. `dst` may start before `src` in the same
+// buffer: every byte is read before a write reaches it.
 bool unfilterRow(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_t* dst, size_t n, size_t bpp) {
     size_t i = 0;
     switch (filter) {
-    case 0: memcpy(dst, src, n); return true;
+    case 0: memmove(dst, src, n); return true;
     case 1:
-        memcpy(dst, src, bpp < n ? bpp : n);
+        memmove(dst, src, bpp < n ? bpp : n);
         for (i = bpp; i < n; ++i) dst[i] = uint8_t(src[i] + dst[i - bpp]);
         return true;
     case 2:
@@ -567,6 +581,40 @@ bool unfilterRow(uint8_t filter, const uint8_t* src, const uint8_t* prev, uint8_
     default: return false;
     }
 }
+
+#if defined(__SSE2__)
+// Undoes the Paeth filter of two rows at once, 4 bytes a pixel: row 0 (`src0` filtered, `prev` above it,
+// into `dst0`) a pixel ahead of row 1 (`src1`, above it the row being made, into `dst1`), both in one
+// register, so that the two rows' chains of dependent steps overlap. The same sums as unfilterRow.
+// `src0` must not lie in `dst1`; `dst0` and `dst1` may start before `src0` and `src1`.
+void unpaethTwoRows(const uint8_t* src0, const uint8_t* src1, const uint8_t* prev, uint8_t* dst0, uint8_t* dst1,
+                    size_t pixels) {
+    const __m128i low = _mm_set1_epi16(0xFF), zero = _mm_setzero_si128();
+    // a: the pixels to the left, c: the ones above them; low half row 0, high half row 1.
+    __m128i a = zero, c = zero;
+    auto step = [&](__m128i up0, __m128i s) {
+        // Above row 1's pixel is row 0's last one, which is a's low half.
+        const __m128i b = _mm_unpacklo_epi64(up0, a);
+        const __m128i dbc = _mm_sub_epi16(b, c), dac = _mm_sub_epi16(a, c);
+        const __m128i pa = abs16(dbc), pb = abs16(dac), pc = abs16(_mm_add_epi16(dbc, dac));
+        const __m128i least = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i near = pick(_mm_cmpeq_epi16(pa, least), a, pick(_mm_cmpeq_epi16(pb, least), b, c));
+        a = _mm_and_si128(_mm_add_epi16(s, near), low);
+        c = b;
+    };
+    // Row 0's first pixel; row 1 waits (its left and upper-left pixels stay zero).
+    step(load4(prev), load4(src0));
+    store4(dst0, a);
+    for (size_t x = 1; x < pixels; ++x) {
+        step(load4(prev + 4 * x), _mm_unpacklo_epi64(load4(src0 + 4 * x), load4(src1 + 4 * (x - 1))));
+        store4(dst0 + 4 * x, a);
+        store4(dst1 + 4 * (x - 1), _mm_unpackhi_epi64(a, a));
+    }
+    // Row 1's last pixel.
+    step(zero, _mm_unpacklo_epi64(zero, load4(src1 + 4 * (pixels - 1))));
+    store4(dst1 + 4 * (pixels - 1), _mm_unpackhi_epi64(a, a));
+}
+#endif
 
 struct Inflater {
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
@@ -620,27 +668,60 @@ bool decodeCommonPNG(const uint8_t* data, size_t size, std::vector<uint32_t>& pi
     const size_t stride = (size_t)cw * bpp, rawSize = (stride + 1) * (size_t)ch;
     // A window smaller than the data: zlib refuses distances beyond it, which this inflater would take.
     if (zlen < 2 || ((z[0] >> 4) < 7 && rawSize > ((size_t)1 << ((z[0] >> 4) + 8)))) return false;
-    std::unique_ptr<uint8_t[]> raw(new uint8_t[rawSize]);
     static thread_local Inflater inflater;
-    if (!inflater.d ||
-        libdeflate_zlib_decompress(inflater.d, z, zlen, raw.get(), rawSize, nullptr) != LIBDEFLATE_SUCCESS)
-        return false;
-    std::vector<uint32_t> out((size_t)cw * ch);
-    uint8_t* dst = reinterpret_cast<uint8_t*>(out.data());
-    // RGBA rows are unfiltered straight into the pixels; RGB rows through two rows of their own.
-    std::vector<uint8_t> rgb(bpp == 3 ? 2 * stride : 0), zeros(stride, 0);
+    if (!inflater.d) return false;
+    const size_t count = (size_t)cw * ch;
+    std::vector<uint32_t> out;
+    std::vector<uint8_t> zeros(stride, 0);
     const uint8_t* prev = zeros.data();
-    for (int y = 0; y < ch; ++y) {
-        const uint8_t* row = raw.get() + (size_t)y * (stride + 1);
-        uint8_t* to = bpp == 4 ? dst + (size_t)y * stride : rgb.data() + (y & 1) * stride;
-        if (!unfilterRow(row[0], row + 1, prev, to, stride, bpp)) return false;
-        prev = to;
-        if (bpp == 3) {
+    if (bpp == 4) {
+        // RGBA: inflated into the pixels themselves (one filter byte a row more), each row unfiltered to
+        // its place, one row earlier than it was; a row is premultiplied once the next no longer reads it.
+        out.resize(count + (ch + 3) / 4);
+        uint8_t* buf = reinterpret_cast<uint8_t*>(out.data());
+        if (libdeflate_zlib_decompress(inflater.d, z, zlen, buf, rawSize, nullptr) != LIBDEFLATE_SUCCESS)
+            return false;
+        std::vector<uint8_t> copy(stride);
+        int ready = 0;  // rows premultiplied
+        for (int y = 0; y < ch;) {
+            const uint8_t* row = buf + (size_t)y * (stride + 1);
+            uint8_t* to = buf + (size_t)y * stride;
+#if defined(__SSE2__)
+            const uint8_t* next = row + stride + 1;
+            if (row[0] == 4 && y + 1 < ch && next[0] == 4) {
+                // The next row's pixels land on the end of this row's filtered bytes: those go first.
+                memcpy(copy.data(), row + 1, stride);
+                unpaethTwoRows(copy.data(), next + 1, prev, to, to + stride, (size_t)cw);
+                prev = to + stride;
+                y += 2;
+            } else
+#endif
+            {
+                if (!unfilterRow(row[0], row + 1, prev, to, stride, bpp)) return false;
+                prev = to;
+                ++y;
+            }
+            // The last row made is read by the next; the ones before it are done.
+            for (; ready < y - 1; ++ready) premultiplyInPlace(out.data() + (size_t)ready * cw, cw);
+        }
+        premultiplyInPlace(out.data() + (size_t)(ch - 1) * cw, cw);
+        out.resize(count);
+    } else {
+        // RGB: through the inflated rows and two unfiltered rows of their own.
+        std::unique_ptr<uint8_t[]> raw(new uint8_t[rawSize]);
+        if (libdeflate_zlib_decompress(inflater.d, z, zlen, raw.get(), rawSize, nullptr) != LIBDEFLATE_SUCCESS)
+            return false;
+        out.resize(count);
+        std::vector<uint8_t> rgb(2 * stride);
+        for (int y = 0; y < ch; ++y) {
+            const uint8_t* row = raw.get() + (size_t)y * (stride + 1);
+            uint8_t* to = rgb.data() + (y & 1) * stride;
+            if (!unfilterRow(row[0], row + 1, prev, to, stride, bpp)) return false;
+            prev = to;
             uint32_t* o = out.data() + (size_t)y * cw;
             for (int x = 0; x < cw; ++x) o[x] = pixel::pack(to[x * 3], to[x * 3 + 1], to[x * 3 + 2], 255);
         }
     }
-    if (bpp == 4) premultiplyInPlace(out.data(), out.size());
     pixels.swap(out);
     w = cw;
     h = ch;

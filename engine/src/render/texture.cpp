@@ -126,8 +126,10 @@ void Texture::decodePending() const {
     if (!_pending.load(std::memory_order_relaxed)) return;
     std::vector<uint32_t> px;
     int w = 0, h = 0;
-    if (decodePremultiplied(reinterpret_cast<const uint8_t*>(_encoded.data()), _encoded.size(), px, w, h) &&
-        w == _width && h == _height) {
+    // The prefetch threads may have decoded the file already (or be at it).
+    const bool ahead = _decodedAhead && TextureCache::takeDecodedAhead(_path, px, w, h) && w == _width && h == _height;
+    if (ahead || (decodePremultiplied(reinterpret_cast<const uint8_t*>(_encoded.data()), _encoded.size(), px, w, h) &&
+                  w == _width && h == _height)) {
         _pixels = std::move(px);
     } else {
         systemLog("render", "picture cannot be decoded: \"%s\"; a %dx%d placeholder stands in", _path.c_str(), _width,
@@ -140,6 +142,7 @@ void Texture::decodePending() const {
         _placeholder = true;
     }
     std::string().swap(_encoded);
+    _decodedAhead = false;
     _pending.store(false, std::memory_order_release);
 }
 
@@ -147,6 +150,7 @@ void Texture::dropPending() {
     if (!_pending.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> lock(pendingLock());
     std::string().swap(_encoded);
+    _decodedAhead = false;
     _pending.store(false, std::memory_order_release);
 }
 
@@ -180,8 +184,9 @@ bool Texture::initBlank(int w, int h) {
 // --- decoded pictures ---
 
 // Premultiplied pixels of picture files by full path: those of textures the cache let go, and those
-// decoded ahead by the prefetch thread. A texture made from an entry takes its pixels; the entry
-// goes. Shared with the prefetch thread under one lock.
+// decoded ahead by the prefetch threads, also for textures in the cache that wait for their pixels.
+// A texture made from an entry, or waiting for it, takes its pixels; the entry goes. Shared with the
+// prefetch threads under one lock.
 class DecodedPictures {
 public:
     struct Picture {
@@ -213,14 +218,53 @@ public:
         return true;
     }
 
+    // The key's texture in the cache waits for its pixels until its first read (claim); decoding
+    // ahead, a prefetch thread decodes them next.
+    void expect(const std::string& key) {
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            _waiting.insert(key);
+            if (!_ahead || _decoding.count(key) || _pictures.count(key)) return;
+            _queue.push_front(key);
+            startLocked();
+        }
+        _wake.notify_all();
+    }
+
+    // The first read of a waiting texture: takes its pixels when a prefetch thread has decoded them
+    // (waiting for one at work on them); false when the reader is to decode them itself.
+    bool claim(const std::string& key, Picture& out) {
+        std::unique_lock<std::mutex> lock(_m);
+        _done.wait(lock, [&] { return !_decoding.count(key); });
+        _waiting.erase(key);
+        auto it = _pictures.find(key);
+        if (it == _pictures.end()) return false;
+        out = std::move(it->second);
+        _bytes -= out.pixels.size() * 4;
+        _pictures.erase(it);
+        return true;
+    }
+
+    // From now on every waiting texture's pixels are decoded ahead.
+    void decodeAhead() {
+        std::lock_guard<std::mutex> lock(_m);
+        _ahead = true;
+    }
+    bool decodingAhead() const {
+        std::lock_guard<std::mutex> lock(_m);
+        return _ahead;
+    }
+
     // The key's texture left the cache without leaving its pixels.
     void forget(const std::string& key) {
         std::lock_guard<std::mutex> lock(_m);
         _live.erase(key);
+        _waiting.erase(key);
     }
     void forgetAll() {
         std::lock_guard<std::mutex> lock(_m);
         _live.clear();
+        _waiting.clear();
     }
 
     void put(const std::string& key, Picture&& p) {
@@ -274,6 +318,8 @@ public:
         _done.wait(lock, [&] { return _decoding.empty(); });
         _pictures.clear();
         _live.clear();
+        _waiting.clear();
+        _ahead = false;
         _bytes = 0;
     }
 
@@ -343,7 +389,8 @@ private:
             }
             std::string key = std::move(_queue.front());
             _queue.pop_front();
-            if (_live.count(key) || _pictures.count(key) || _decoding.count(key)) continue;
+            // A texture in the cache has its pixels, unless it waits for them.
+            if ((_live.count(key) && !_waiting.count(key)) || _pictures.count(key) || _decoding.count(key)) continue;
             _decoding.insert(key);
             lock.unlock();
             Picture p;
@@ -353,7 +400,8 @@ private:
                                                 p.pixels, p.w, p.h);
             lock.lock();
             // Only into free room: a prefetch never pushes out what is there.
-            if (ok && !_live.count(key) && _bytes + p.pixels.size() * 4 <= _budget) insertLocked(key, std::move(p));
+            if (ok && (!_live.count(key) || _waiting.count(key)) && _bytes + p.pixels.size() * 4 <= _budget)
+                insertLocked(key, std::move(p));
             _decoding.erase(key);
             _done.notify_all();
         }
@@ -363,6 +411,8 @@ private:
     std::condition_variable _wake, _done;
     std::unordered_map<std::string, Picture> _pictures;
     std::unordered_set<std::string> _live;  // keys with a texture in the cache
+    std::unordered_set<std::string> _waiting;  // those of them that wait for their pixels
+    bool _ahead = false;  // waiting textures are decoded ahead
     std::deque<std::string> _queue;
     std::deque<std::vector<std::string>> _folders;  // folders to list into the queue
     uint64_t _generation = 0;  // counts the clears, so that a listing under way is dropped
@@ -419,6 +469,8 @@ Texture* TextureCache::loadFile(const std::string& name, const std::string& full
                     return nullptr;
                 }
                 t->setPath(full);
+                t->_decodedAhead = true;
+                _decoded->expect(full);
                 return t;
             }
         }
@@ -544,6 +596,18 @@ void TextureCache::prefetchFolders(const std::vector<std::string>& folders) {
     }
     // The files are listed on a prefetch thread; those with a texture in the cache are left out there.
     if (!dirs.empty()) _decoded->prefetchFolders(std::move(dirs));
+}
+
+void TextureCache::decodeAhead() { _decoded->decodeAhead(); }
+bool TextureCache::isDecodingAhead() const { return _decoded->decodingAhead(); }
+
+bool TextureCache::takeDecodedAhead(const std::string& key, std::vector<uint32_t>& pixels, int& w, int& h) {
+    DecodedPictures::Picture p;
+    if (!getInstance()._decoded->claim(key, p)) return false;
+    pixels = std::move(p.pixels);
+    w = p.w;
+    h = p.h;
+    return true;
 }
 
 void TextureCache::setDecodedBudget(size_t bytes) { _decoded->setBudget(bytes); }

@@ -169,6 +169,53 @@ TEST_F(PictureTest, PrefetchedPicturesAreDecodedAheadAndMatchALoadFromTheFile) {
     cache.removeDecodedPictures();
 }
 
+// Decoding ahead, each picture the cache loads is decoded on a prefetch thread at once: its texture
+// still waits for its pixels, and its first read takes the decoded ones from the store; a texture let
+// go unread leaves them there for the next load. Emptying the store ends decoding ahead: a load then
+// decodes nothing until its first read.
+TEST_F(PictureTest, DecodingAheadDecodesLoadedPicturesBeforeTheirFirstRead) {
+    TextureCache& cache = TextureCache::getInstance();
+    cache.removeDecodedPictures();
+    const std::string full = writePng("pics/first.png", everyAlpha());
+    writePng("pics/unread.png", rendertest::solidPicture(4, 4, kRed));
+    writePng("pics/late.png", rendertest::solidPicture(4, 4, kBlue));
+    writePng("pics/other.png", rendertest::solidPicture(2, 2, kBlue));
+    EXPECT_FALSE(cache.isDecodingAhead());
+    cache.decodeAhead();
+    EXPECT_TRUE(cache.isDecodingAhead());
+    Texture* first = cache.addImage("pics/first.png");
+    Texture* unread = cache.addImage("pics/unread.png");
+    EXPECT_FALSE(first->hasPixels());
+    EXPECT_FALSE(unread->hasPixels());
+    for (int i = 0; i < 2000 && cache.getDecodedCount() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(cache.getDecodedCount(), 2u);
+
+    Image img;
+    ASSERT_TRUE(img.initWithImageFile(full));
+    EXPECT_EQ(pixelsOf(first), pixelsOf(Texture::createWithImage(img)));
+    EXPECT_EQ(cache.getDecodedCount(), 1u);
+    EXPECT_EQ(cache.getDecodedBytes(), 4u * 4 * 4);
+    cache.removeTextureForKey("pics/unread.png");
+    EXPECT_EQ(cache.getDecodedCount(), 1u);
+    Texture* again = cache.addImage("pics/unread.png");
+    EXPECT_TRUE(again->hasPixels());
+    EXPECT_EQ(again->getPixels()[0], 0xFF0000FFu);
+    EXPECT_EQ(cache.getDecodedCount(), 0u);
+
+    cache.removeTextureForKey("pics/first.png");
+    cache.removeTextureForKey("pics/unread.png");
+    cache.removeDecodedPictures();
+    EXPECT_FALSE(cache.isDecodingAhead());
+    Texture* late = cache.addImage("pics/late.png");
+    cache.prefetchImages({"pics/other.png"});
+    for (int i = 0; i < 2000 && cache.getDecodedCount() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(cache.getDecodedCount(), 1u);  // the prefetched one alone
+    EXPECT_FALSE(late->hasPixels());
+    EXPECT_EQ(late->getPixels()[0], 0xFFFF0000u);
+    cache.removeTextureForKey("pics/late.png");
+    cache.removeDecodedPictures();
+}
+
 class SheetTest : public PictureTest {
 protected:
     void SetUp() override {

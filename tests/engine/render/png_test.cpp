@@ -292,9 +292,9 @@ TEST_F(PngTest, EveryShippedPictureLoadsAsLibpngDecodesIt) {
     cache.removeDecodedPictures();
 }
 
-// Made files: every filter on RGB and RGBA rows of many widths, the data split over chunks, small
-// windows, extra data after the rows, and chunks that hand the file to libpng. Each decodes to
-// libpng's pixels; the plain ones through the common decoder.
+// Made files: every filter on RGB and RGBA rows of many widths (Paeth rows also in pairs between
+// others), the data split over chunks, small windows, extra data after the rows, and chunks that hand
+// the file to libpng. Each decodes to libpng's pixels; the plain ones through the common decoder.
 TEST_F(PngTest, MadeFilesDecodeToLibpngsPixels) {
     struct Case {
         std::string name;
@@ -303,10 +303,11 @@ TEST_F(PngTest, MadeFilesDecodeToLibpngsPixels) {
     };
     std::vector<Case> cases;
     int (*const filters[])(int) = {[](int) { return 0; }, [](int) { return 1; }, [](int) { return 2; },
-                                   [](int) { return 3; }, [](int) { return 4; }, [](int y) { return (y * 7 + 3) % 5; }};
+                                   [](int) { return 3; }, [](int) { return 4; }, [](int y) { return (y * 7 + 3) % 5; },
+                                   [](int y) { return y % 3 ? 4 : 1; }};
     for (int colorType : {2, 6})
         for (int w : {1, 2, 3, 5, 8, 9, 33})
-            for (int f = 0; f < 6; ++f) {
+            for (int f = 0; f < 7; ++f) {
                 MadePng m;
                 m.w = w;
                 m.h = 7;

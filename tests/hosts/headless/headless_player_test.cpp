@@ -371,8 +371,8 @@ TEST_F(HeadlessProgram, FailsWhenAnExpectDoesNotHoldOrAnOptionIsWrong) {
     for (const char* opt : badOptions) EXPECT_EQ(runProgram(opt, out), 2) << opt << ": " << slurp(out);
 }
 
-// The player decodes the game's pictures ahead only for a script that draws (takes a shot): a play
-// without shots reads no pixels it does not use. It syncs the saves to the disk unless the save folder
+// The player decodes the game's pictures ahead only for a script that draws (takes a shot), from before
+// the launch: a play without shots reads no pixels it does not use. It syncs the saves to the disk unless the save folder
 // is its own temporary one.
 TEST(HeadlessPlayMain, DecodesPicturesAheadOnlyForShotsAndSyncsOnlyASaveFolderThatStays) {
     const std::string tmp = testing_support::makeTempDir("dk-headless-ahead");
@@ -387,12 +387,14 @@ TEST(HeadlessPlayMain, DecodesPicturesAheadOnlyForShotsAndSyncsOnlyASaveFolderTh
     ASSERT_EQ(headless::playMain("player", {"--script", tmp + "/plain.txt", "--save-dir", tmp + "/s1"}, installHost), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(cache.getDecodedCount(), 0u);
+    EXPECT_FALSE(cache.isDecodingAhead());
 
     ASSERT_EQ(headless::playMain("player", {"--script", tmp + "/shots.txt", "--shots", tmp, "--save-dir", tmp + "/s2"},
                                  installHost),
               0);
     for (int i = 0; i < 2000 && cache.getDecodedCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_GT(cache.getDecodedCount(), 0u);
+    EXPECT_TRUE(cache.isDecodingAhead());
     EXPECT_TRUE(std::filesystem::exists(tmp + "/a.png"));
     EXPECT_TRUE(KeyValueStore::getInstance().isSynced());  // a save folder of its own: synced to the disk
 
