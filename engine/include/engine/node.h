@@ -159,8 +159,9 @@ public:
     // --- transforms ---
     const AffineTransform& getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
-    AffineTransform getNodeToWorldTransform() const;
-    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    // Kept from call to call until this node or an ancestor moves or the node changes parent.
+    AffineTransform getNodeToWorldTransform() const { return nodeToWorld(); }
+    AffineTransform getWorldToNodeTransform() const { return worldToNode(); }
     Vec2 convertToNodeSpace(const Vec2& world) const;
     Vec2 convertToWorldSpace(const Vec2& local) const;
     // The same, measured from the anchor point.
@@ -193,7 +194,12 @@ public:
 protected:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
-    void markTransformDirty() { _transformDirty = true; _worldDirty = true; }
+    // World transforms, kept until this node or an ancestor moves or the node changes parent.
+    const AffineTransform& nodeToWorld() const;
+    // All zeros when nodeToWorld() has no inverse; _worldSingular tells that case.
+    const AffineTransform& worldToNode() const;
+    uint64_t chainStamp() const;
+    void markTransformDirty() { _transformDirty = true; _worldDirty = true; _chainDirty = true; }
     bool isLiveSlot(size_t i) const { return _children[i]->_parent == this && _children[i]->_childIndex == i; }
     void markSlotRemoved(size_t i);
     void compactChildren() const;
@@ -204,6 +210,7 @@ protected:
             if (!_removedSlots || isLiveSlot(i)) f(_children[i]);
     }
 
+    // Fields of hit tests first, so that a tap over many nodes reads few cache lines of each.
     Vec2 _position;
     Vec2 _anchorPoint;
     Size _contentSize;
@@ -214,13 +221,21 @@ protected:
     Color3B _realColor, _displayedColor;
     bool _cascadeOpacity = false, _cascadeColor = false;
     int _tag = -1;
+    Node* _parent = nullptr;
+    bool _running = false;
+    // The world transforms of the conversions: _chainStamp takes a new value whenever this node's
+    // transform or its parent's stamp (its parent, or one of the parent's transforms) changed.
+    mutable bool _chainDirty = true;
+    mutable bool _nodeToWorldValid = false, _worldToNodeValid = false;
+    mutable bool _worldSingular = false;  // _nodeToWorld has no inverse
+    mutable uint64_t _chainStamp = 0, _parentChainStamp = 0;
+    mutable AffineTransform _worldToNode, _nodeToWorld;
     std::string _name;
     std::string _tagData;
     int _tagNumber = 0;
     std::vector<std::string> _meantOverlaps;
     int _localZOrder = 0;
     unsigned _orderOfArrival = 0;
-    Node* _parent = nullptr;
     // Children in drawing order, with the slots of children removed since the last compaction: a slot
     // is live when its child has this parent and that index. Removal marks the slot; the next read of
     // the list, or the end of the frame, drops the marked slots in one pass.
@@ -231,7 +246,6 @@ protected:
     bool _inCompactList = false;
     size_t _compactListIndex = 0;
     bool _reorderDirty = false;
-    bool _running = false;
     bool _actionsPaused = true;
     mutable bool _transformDirty = true;
     bool _worldDirty = true;
