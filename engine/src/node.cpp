@@ -51,10 +51,18 @@ Node::~Node() {
         if (_removedSlots && !isLiveSlot(i)) continue;
         _children[i]->_parent = nullptr;
         _children[i]->release();
+        ++s_transformEpoch;
     }
 }
 
 // ---------------- geometry ----------------
+void Node::markTransformDirty() {
+    _transformDirty = true;
+    _worldDirty = true;
+    _chainDirty = true;
+    ++s_transformEpoch;
+}
+
 void Node::setPosition(const Vec2& p) {
     if (p == _position) return;
     _position = p;
@@ -126,6 +134,7 @@ const AffineTransform& Node::getNodeToParentTransform() const {
 }
 
 uint64_t Node::chainStamp() const {
+    if (_chainEpoch == s_transformEpoch) return _chainStamp;
     const uint64_t parent = _parent ? _parent->chainStamp() : 0;
     if (_chainDirty || parent != _parentChainStamp) {
         _chainStamp = ++g_chainStamp;
@@ -133,10 +142,11 @@ uint64_t Node::chainStamp() const {
         _chainDirty = false;
         _nodeToWorldValid = _worldToNodeValid = false;
     }
+    _chainEpoch = s_transformEpoch;
     return _chainStamp;
 }
 
-const AffineTransform& Node::nodeToWorld() const {
+const AffineTransform& Node::updateNodeToWorld() const {
     chainStamp();
     if (!_nodeToWorldValid) {
         AffineTransform t = getNodeToParentTransform();
@@ -147,7 +157,7 @@ const AffineTransform& Node::nodeToWorld() const {
     return _nodeToWorld;
 }
 
-const AffineTransform& Node::worldToNode() const {
+const AffineTransform& Node::updateWorldToNode() const {
     const AffineTransform& t = nodeToWorld();
     if (!_worldToNodeValid) {
         _worldToNode = t.inverse();
@@ -235,6 +245,7 @@ void Node::insertChild(Node* child, int z) {
     child->_orderOfArrival = ++g_arrival;
     child->_worldDirty = true;
     child->_chainDirty = true;
+    ++s_transformEpoch;
     // The list stays sorted unless the new child goes below the last live one; past a few removed
     // slots, sort to be sure.
     for (size_t i = _children.size(), looked = 0; i > 0 && !_reorderDirty; --i) {
@@ -360,6 +371,7 @@ void Node::detachChild(Node* child, bool cleanup) {
         return;
     }
     child->_parent = nullptr;
+    ++s_transformEpoch;
     markSlotRemoved(i);
     ++g_treeVersion;
     child->release();
@@ -384,6 +396,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         if (cleanup) c->cleanup();
         c->_parent = nullptr;
     }
+    ++s_transformEpoch;
     // Children added during the exits stay.
 }
 

@@ -195,11 +195,19 @@ protected:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     // World transforms, kept until this node or an ancestor moves or the node changes parent.
-    const AffineTransform& nodeToWorld() const;
+    const AffineTransform& nodeToWorld() const {
+        if (_chainEpoch == s_transformEpoch && _nodeToWorldValid) return _nodeToWorld;
+        return updateNodeToWorld();
+    }
     // All zeros when nodeToWorld() has no inverse; _worldSingular tells that case.
-    const AffineTransform& worldToNode() const;
+    const AffineTransform& worldToNode() const {
+        if (_chainEpoch == s_transformEpoch && _worldToNodeValid) return _worldToNode;
+        return updateWorldToNode();
+    }
+    const AffineTransform& updateNodeToWorld() const;
+    const AffineTransform& updateWorldToNode() const;
     uint64_t chainStamp() const;
-    void markTransformDirty() { _transformDirty = true; _worldDirty = true; _chainDirty = true; }
+    void markTransformDirty();
     bool isLiveSlot(size_t i) const { return _children[i]->_parent == this && _children[i]->_childIndex == i; }
     void markSlotRemoved(size_t i);
     void compactChildren() const;
@@ -220,16 +228,20 @@ protected:
     uint8_t _realOpacity = 255, _displayedOpacity = 255;
     Color3B _realColor, _displayedColor;
     bool _cascadeOpacity = false, _cascadeColor = false;
-    int _tag = -1;
-    Node* _parent = nullptr;
     bool _running = false;
-    // The world transforms of the conversions: _chainStamp takes a new value whenever this node's
-    // transform or its parent's stamp (its parent, or one of the parent's transforms) changed.
+    // The world transforms of the conversions. _chainStamp takes a new value whenever this node's
+    // transform or its parent's stamp (its parent, or one of the parent's transforms) changed;
+    // _chainEpoch is the value of s_transformEpoch, which counts changes of any node's transform or
+    // parent, when the stamp was last confirmed.
     mutable bool _chainDirty = true;
     mutable bool _nodeToWorldValid = false, _worldToNodeValid = false;
+    Node* _parent = nullptr;
     mutable bool _worldSingular = false;  // _nodeToWorld has no inverse
+    mutable uint64_t _chainEpoch = 0;
+    mutable AffineTransform _worldToNode;
     mutable uint64_t _chainStamp = 0, _parentChainStamp = 0;
-    mutable AffineTransform _worldToNode, _nodeToWorld;
+    mutable AffineTransform _nodeToWorld;
+    int _tag = -1;
     std::string _name;
     std::string _tagData;
     int _tagNumber = 0;
@@ -256,6 +268,7 @@ protected:
     std::vector<Action*> _actions;
     bool _inActionList = false;
     std::function<void()> _onEnterCallback, _onExitCallback;
+    static inline uint64_t s_transformEpoch = 1;
     friend class ActionManager;
 };
 
