@@ -218,7 +218,8 @@ protected:
             if (!_removedSlots || isLiveSlot(i)) f(_children[i]);
     }
 
-    // Fields of hit tests first, so that a tap over many nodes reads few cache lines of each.
+    // Fields by use, so that hit tests, child changes and visits over many nodes read few cache lines
+    // of each: geometry, flags and the parent first, then the children, then the rest.
     Vec2 _position;
     Vec2 _anchorPoint;
     Size _contentSize;
@@ -237,36 +238,36 @@ protected:
     mutable bool _nodeToWorldValid = false, _worldToNodeValid = false;
     Node* _parent = nullptr;
     mutable bool _worldSingular = false;  // _nodeToWorld has no inverse
+    mutable bool _transformDirty = true;
+    bool _worldDirty = true;
+    bool _reorderDirty = false;
+    int _localZOrder = 0;
     mutable uint64_t _chainEpoch = 0;
     mutable AffineTransform _worldToNode;
+    unsigned _orderOfArrival = 0;
+    int _tag = -1;
+    size_t _childIndex = 0;  // slot in the parent's _children while it has a parent
     mutable uint64_t _chainStamp = 0, _parentChainStamp = 0;
     mutable AffineTransform _nodeToWorld;
-    int _tag = -1;
-    std::string _name;
-    std::string _tagData;
-    int _tagNumber = 0;
-    std::vector<std::string> _meantOverlaps;
-    int _localZOrder = 0;
-    unsigned _orderOfArrival = 0;
     // Children in drawing order, with the slots of children removed since the last compaction: a slot
     // is live when its child has this parent and that index. Removal marks the slot; the next read of
     // the list, or the end of the frame, drops the marked slots in one pass.
     mutable std::vector<Node*> _children;
     mutable size_t _removedSlots = 0;
     mutable size_t _firstRemovedSlot = 0;
-    size_t _childIndex = 0;  // slot in the parent's _children while it has a parent
     bool _inCompactList = false;
-    size_t _compactListIndex = 0;
-    bool _reorderDirty = false;
     bool _actionsPaused = true;
-    mutable bool _transformDirty = true;
-    bool _worldDirty = true;
     bool _actionsHaveGaps = false;
+    bool _inActionList = false;
+    size_t _compactListIndex = 0;
     size_t _actionIndex = 0;  // slot in ActionManager while _inActionList
     mutable AffineTransform _transform;
     AffineTransform _worldTransform;
     std::vector<Action*> _actions;
-    bool _inActionList = false;
+    std::string _name;
+    std::string _tagData;
+    int _tagNumber = 0;
+    std::vector<std::string> _meantOverlaps;
     std::function<void()> _onEnterCallback, _onExitCallback;
     static inline uint64_t s_transformEpoch = 1;
     friend class ActionManager;
