@@ -135,7 +135,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
 
 uint64_t Node::chainStamp() const {
     if (_chainEpoch == s_transformEpoch) return _chainStamp;
-    const uint64_t parent = _parent ? _parent->chainStamp() : 0;
+    uint64_t parent = 0;
+    if (_parent) parent = _parent->_chainEpoch == s_transformEpoch ? _parent->_chainStamp : _parent->chainStamp();
     if (_chainDirty || parent != _parentChainStamp) {
         _chainStamp = ++g_chainStamp;
         _parentChainStamp = parent;
@@ -158,8 +159,9 @@ const AffineTransform& Node::updateNodeToWorld() const {
 }
 
 const AffineTransform& Node::updateWorldToNode() const {
-    const AffineTransform& t = nodeToWorld();
+    chainStamp();
     if (!_worldToNodeValid) {
+        const AffineTransform& t = nodeToWorld();
         _worldToNode = t.inverse();
         _worldSingular = t.a * t.d - t.b * t.c == 0;
         _worldToNodeValid = true;
