@@ -12,11 +12,6 @@
 
 namespace engine {
 
-Director& Director::getInstance() {
-    static Director d;
-    return d;
-}
-
 Director::Director() = default;
 
 void Director::setFrameSize(float w, float h) {

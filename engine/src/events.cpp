@@ -84,8 +84,8 @@ void EventDispatcher::registerListener(EventListener* l, Node* node, int priorit
     l->_serial = ++_serial;
     l->_paused = node ? !node->isRunning() : false;
     _listeners.push_back(l);
-    ++_listenerVersion;
     if (node) _byNode[node].push_back(l);
+    dropOrders();
 }
 
 void EventDispatcher::unregister(EventListener* l) {
@@ -93,7 +93,6 @@ void EventDispatcher::unregister(EventListener* l) {
     l->_registered = false;
     auto it = std::find(_listeners.begin(), _listeners.end(), l);
     if (it != _listeners.end()) _listeners.erase(it);
-    ++_listenerVersion;
     if (l->_node) {
         auto bn = _byNode.find(l->_node);
         if (bn != _byNode.end()) {
@@ -115,6 +114,13 @@ void EventDispatcher::unregister(EventListener* l) {
     }
     l->_node = nullptr;
     l->release();
+    dropOrders();
+}
+
+void EventDispatcher::dropOrders() {
+    // Released after both are cleared: a listener that goes may take nodes along that unregister more.
+    Order old[2];
+    for (int i = 0; i < 2; ++i) old[i].swap(_orderCache[i].order);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) { unregister(listener); }
@@ -175,14 +181,10 @@ void numberInDrawOrder(Node* n, const std::unordered_map<Node*, std::vector<Even
 }
 }  // namespace
 
-std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) {
+EventDispatcher::Order EventDispatcher::ordered(EventListener::Type type) {
     Scene* running = Director::getInstance().getRunningScene();
-    OrderCache& cache = _orderCache[(int)type];
-    if (cache.valid && cache.tree == Node::getTreeVersion() && cache.listeners == _listenerVersion &&
-        cache.scene == running) {
-        for (EventListener* l : cache.order) l->retain();
-        return cache.order;
-    }
+    OrderCache& cache = _orderCache[type == EventListener::Type::KEYBOARD ? 1 : 0];
+    if (cache.order && cache.tree == Node::getTreeVersion() && cache.scene == running) return cache.order;
     std::vector<EventListener*> below, graph, above;
     for (EventListener* l : _listeners) {
         if (l->_type != type) continue;
@@ -200,7 +202,7 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) {
     std::sort(below.begin(), below.end(), byPriority);
     std::sort(above.begin(), above.end(), byPriority);
 
-    std::vector<EventListener*> out = below;
+    auto* out = new std::vector<EventListener*>(below);
     if (!graph.empty()) {
         std::unordered_map<Node*, int> order;
         if (running) {
@@ -216,17 +218,19 @@ std::vector<EventListener*> EventDispatcher::ordered(EventListener::Type type) {
             if (oa != ob) return oa > ob;
             return a->_serial < b->_serial;
         });
-        out.insert(out.end(), graph.begin(), graph.end());
+        out->insert(out->end(), graph.begin(), graph.end());
     }
-    out.insert(out.end(), above.begin(), above.end());
+    out->insert(out->end(), above.begin(), above.end());
+    for (EventListener* l : *out) l->retain();
+    Order made(out, [](const std::vector<EventListener*>* v) {
+        for (EventListener* l : *v) l->release();
+        delete v;
+    });
     // The numbering sorted children on the way; that changes no drawing order.
     cache.tree = Node::getTreeVersion();
-    cache.listeners = _listenerVersion;
     cache.scene = running;
-    cache.valid = true;
-    cache.order = out;
-    for (EventListener* l : out) l->retain();
-    return out;
+    cache.order = made;  // the old order goes after the new one holds its references
+    return made;
 }
 
 void EventDispatcher::setEnabled(bool e) {
@@ -254,8 +258,8 @@ void EventDispatcher::handleTouch(EventTouch::EventCode code, int id, const Vec2
         _lastClaimer = nullptr;
         _lastClaimed = false;
         EventTouch event(code);
-        std::vector<EventListener*> ls = ordered(EventListener::Type::TOUCH_ONE_BY_ONE);
-        for (EventListener* base : ls) {
+        const Order ls = ordered(EventListener::Type::TOUCH_ONE_BY_ONE);
+        for (EventListener* base : *ls) {
             auto* l = static_cast<EventListenerTouchOneByOne*>(base);
             if (!l->_registered || !l->_enabled || l->_paused || !l->onTouchBegan) continue;
             event.setCurrentTarget(l->_node);
@@ -272,7 +276,6 @@ void EventDispatcher::handleTouch(EventTouch::EventCode code, int id, const Vec2
             }
             if (event.isStopped() || (claimed && l->_swallow)) break;
         }
-        for (EventListener* l : ls) l->release();
         return;
     }
     if (!_touchDown || id != _touch->getId()) return;
@@ -315,8 +318,8 @@ void EventDispatcher::handleKey(EventKeyboard::KeyCode key, bool pressed) {
     _lastKeyStopper = nullptr;
     _lastKeyStopped = false;
     EventKeyboard event(key, pressed);
-    std::vector<EventListener*> ls = ordered(EventListener::Type::KEYBOARD);
-    for (EventListener* base : ls) {
+    const Order ls = ordered(EventListener::Type::KEYBOARD);
+    for (EventListener* base : *ls) {
         auto* l = static_cast<EventListenerKeyboard*>(base);
         if (!l->_registered || !l->_enabled || l->_paused) continue;
         event.setCurrentTarget(l->_node);
@@ -328,7 +331,6 @@ void EventDispatcher::handleKey(EventKeyboard::KeyCode key, bool pressed) {
             break;
         }
     }
-    for (EventListener* l : ls) l->release();
 }
 
 Vec2 EventDispatcher::frameToView(const Vec2& pixels) {

@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 unsigned g_arrival = 0;
 uint64_t g_treeVersion = 0;
+uint64_t g_chainStamp = 0;
 }
 
 Node* Node::create() { return createAutoreleased<Node>(); }
@@ -50,10 +51,18 @@ Node::~Node() {
         if (_removedSlots && !isLiveSlot(i)) continue;
         _children[i]->_parent = nullptr;
         _children[i]->release();
+        ++s_transformEpoch;
     }
 }
 
 // ---------------- geometry ----------------
+void Node::markTransformDirty() {
+    _transformDirty = true;
+    _worldDirty = true;
+    _chainDirty = true;
+    ++s_transformEpoch;
+}
+
 void Node::setPosition(const Vec2& p) {
     if (p == _position) return;
     _position = p;
@@ -124,23 +133,53 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     return _transform;
 }
 
-AffineTransform Node::getNodeToWorldTransform() const {
-    AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = _parent; p; p = p->_parent) t = t.concat(p->getNodeToParentTransform());
-    return t;
+uint64_t Node::chainStamp() const {
+    if (_chainEpoch == s_transformEpoch) return _chainStamp;
+    uint64_t parent = 0;
+    if (_parent) parent = _parent->_chainEpoch == s_transformEpoch ? _parent->_chainStamp : _parent->chainStamp();
+    if (_chainDirty || parent != _parentChainStamp) {
+        _chainStamp = ++g_chainStamp;
+        _parentChainStamp = parent;
+        _chainDirty = false;
+        _nodeToWorldValid = _worldToNodeValid = false;
+    }
+    _chainEpoch = s_transformEpoch;
+    return _chainStamp;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
-Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
+const AffineTransform& Node::updateNodeToWorld() const {
+    chainStamp();
+    if (!_nodeToWorldValid) {
+        AffineTransform t = getNodeToParentTransform();
+        for (const Node* p = _parent; p; p = p->_parent) t = t.concat(p->getNodeToParentTransform());
+        _nodeToWorld = t;
+        _nodeToWorldValid = true;
+    }
+    return _nodeToWorld;
+}
+
+const AffineTransform& Node::updateWorldToNode() const {
+    chainStamp();
+    if (!_worldToNodeValid) {
+        const AffineTransform& t = nodeToWorld();
+        _worldToNode = t.inverse();
+        _worldSingular = t.a * t.d - t.b * t.c == 0;
+        _worldToNodeValid = true;
+    }
+    return _worldToNode;
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& world) const { return worldToNode().apply(world); }
+Vec2 Node::convertToWorldSpace(const Vec2& local) const { return nodeToWorld().apply(local); }
 Vec2 Node::convertToNodeSpaceAR(const Vec2& world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
 Vec2 Node::convertToWorldSpaceAR(const Vec2& local) const { return convertToWorldSpace(local + getAnchorPointInPoints()); }
-Rect Node::convertToWorldSpace(const Rect& local) const { return getNodeToWorldTransform().apply(local); }
-Rect Node::convertToNodeSpace(const Rect& world) const { return getWorldToNodeTransform().apply(world); }
+Rect Node::convertToWorldSpace(const Rect& local) const { return nodeToWorld().apply(local); }
+Rect Node::convertToNodeSpace(const Rect& world) const { return worldToNode().apply(world); }
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(0, 0, _contentSize.width, _contentSize.height));
 }
 Rect Node::getWorldBoundingBox() const {
-    return getNodeToWorldTransform().apply(Rect(0, 0, _contentSize.width, _contentSize.height));
+    return nodeToWorld().apply(Rect(0, 0, _contentSize.width, _contentSize.height));
 }
 
 // ---------------- colour ----------------
@@ -207,6 +246,8 @@ void Node::insertChild(Node* child, int z) {
     child->_localZOrder = z;
     child->_orderOfArrival = ++g_arrival;
     child->_worldDirty = true;
+    child->_chainDirty = true;
+    ++s_transformEpoch;
     // The list stays sorted unless the new child goes below the last live one; past a few removed
     // slots, sort to be sure.
     for (size_t i = _children.size(), looked = 0; i > 0 && !_reorderDirty; --i) {
@@ -332,6 +373,7 @@ void Node::detachChild(Node* child, bool cleanup) {
         return;
     }
     child->_parent = nullptr;
+    ++s_transformEpoch;
     markSlotRemoved(i);
     ++g_treeVersion;
     child->release();
@@ -356,6 +398,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         if (cleanup) c->cleanup();
         c->_parent = nullptr;
     }
+    ++s_transformEpoch;
     // Children added during the exits stay.
 }
 

@@ -238,6 +238,90 @@ TEST_F(CoreTest, ConversionsThroughRotatedAndScaledParents) {
     EXPECT_EQ(lone->convertToWorldSpace(Vec2(1, 1)), Vec2(6, 7));
 }
 
+// World transforms are kept between conversions; every change to the node, an ancestor or the
+// parent in between shows in the next one.
+TEST_F(CoreTest, ConversionsFollowEveryChangeBetweenCalls) {
+    struct Tree {
+        RefPtr<Node> grand, parent, node, other, loose;
+    };
+    struct Case {
+        const char* what;
+        std::function<Node*(Tree&)> change;  // returns the node to look at
+        Vec2 world;                           // where its local (1, 1) lands after the change
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Tree& t) { return t.node.get(); }, Vec2(111, 61)},
+        {"moved", [](Tree& t) { t.node->setPosition(20, 10); return t.node.get(); }, Vec2(121, 61)},
+        {"scaled", [](Tree& t) { t.node->setScale(2); return t.node.get(); }, Vec2(112, 62)},
+        {"scaled on x", [](Tree& t) { t.node->setScaleX(3); return t.node.get(); }, Vec2(113, 61)},
+        {"rotated", [](Tree& t) { t.node->setRotation(90); return t.node.get(); }, Vec2(111, 59)},
+        {"skewed", [](Tree& t) { t.node->setSkewX(45); return t.node.get(); }, Vec2(112, 61)},
+        {"anchor moved", [](Tree& t) { t.node->setAnchorPoint(Vec2(0.5f, 0.5f)); return t.node.get(); },
+         Vec2(106, 56)},
+        {"resized about its anchor",
+         [](Tree& t) {
+             t.node->setAnchorPoint(Vec2(0.5f, 0.5f));
+             t.node->convertToWorldSpace(Vec2(1, 1));
+             t.node->setContentSize(Size(20, 20));
+             return t.node.get();
+         },
+         Vec2(101, 51)},
+        {"anchor ignored",
+         [](Tree& t) {
+             t.node->setAnchorPoint(Vec2(0.5f, 0.5f));
+             t.node->convertToWorldSpace(Vec2(1, 1));
+             t.node->setIgnoreAnchorPointForPosition(true);
+             return t.node.get();
+         },
+         Vec2(111, 61)},
+        {"parent moved", [](Tree& t) { t.parent->setPosition(0, 80); return t.node.get(); }, Vec2(111, 91)},
+        {"grandparent rotated", [](Tree& t) { t.grand->setRotation(180); return t.node.get(); }, Vec2(89, -61)},
+        {"grandparent scaled", [](Tree& t) { t.grand->setScale(2); return t.node.get(); }, Vec2(122, 122)},
+        {"moved to another parent",
+         [](Tree& t) {
+             t.node->removeFromParentAndCleanup(false);
+             t.other->addChild(t.node.get());
+             return t.node.get();
+         },
+         Vec2(1011, 1011)},
+        {"taken out of its parent", [](Tree& t) { t.node->removeFromParent(); return t.node.get(); }, Vec2(11, 11)},
+        {"parent emptied", [](Tree& t) { t.parent->removeAllChildren(); return t.node.get(); }, Vec2(11, 11)},
+        {"added to a parent", [](Tree& t) { t.parent->addChild(t.loose.get()); return t.loose.get(); },
+         Vec2(106, 56)},
+        {"parent destroyed",
+         [](Tree& t) {
+             t.parent->removeFromParent();
+             t.node->convertToWorldSpace(Vec2(1, 1));  // (11, 61) through the parent alone
+             const size_t before = Node::liveCount();
+             t.parent.reset();
+             AutoreleasePool::instance().drain();
+             EXPECT_EQ(Node::liveCount(), before - 1);
+             return t.node.get();
+         },
+         Vec2(11, 11)},
+    };
+    for (const Case& c : cases) {
+        Tree t{Node::create(), Node::create(), Node::create(), Node::create(), Node::create()};
+        t.grand->setPosition(100, 0);
+        t.parent->setPosition(0, 50);
+        t.node->setPosition(10, 10);
+        t.node->setContentSize(Size(10, 10));
+        t.other->setPosition(1000, 1000);
+        t.loose->setPosition(5, 5);
+        t.grand->addChild(t.parent.get());
+        t.parent->addChild(t.node.get());
+        AutoreleasePool::instance().drain();  // the tree holds itself now
+        for (Node* n : {t.node.get(), t.loose.get()}) {  // the transforms as they are, kept
+            n->convertToWorldSpace(Vec2(1, 1));
+            n->convertToNodeSpace(Vec2(0, 0));
+        }
+        Node* n = c.change(t);
+        EXPECT_TRUE(n->convertToWorldSpace(Vec2(1, 1)).fuzzyEquals(c.world, 1e-4f))
+            << c.what << ": " << n->convertToWorldSpace(Vec2(1, 1)).x << ", " << n->convertToWorldSpace(Vec2(1, 1)).y;
+        EXPECT_TRUE(n->convertToNodeSpace(c.world).fuzzyEquals(Vec2(1, 1), 1e-4f)) << c.what;
+    }
+}
+
 TEST_F(CoreTest, OpacityCascadesOnlyWhereEnabled) {
     Node* parent = Node::create();
     Node* child = Node::create();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,59 @@ TEST_F(EventsTest, ClaimerRemovedMidTouchGetsNothingMoreAndOthersCarryOn) {
     touch(Code::ENDED);
     EXPECT_EQ(calls, (Calls{"front:began", "back:began", "front:moved", "back:moved", "back:moved", "back:ended"}));
     (void)back;
+}
+
+// The dispatch order is kept between touches, but a listener added between touches is asked in the
+// next one, and no removed listener is kept: one removed between touches goes at once, one removed
+// during a touch when that touch's dispatch is over. One added during a touch is asked from the next
+// touch on.
+TEST_F(EventsTest, ListenersComeAndGoBetweenAndDuringTouches) {
+    auto handler = std::make_shared<int>(0);  // held by the listeners' handlers
+    std::weak_ptr<int> gone = handler;
+    auto* kept = touchListener("kept", false);
+    kept->onTouchMoved = [handler](Touch*, Event*) {};
+    dispatcher().addEventListenerWithFixedPriority(kept, 1);
+    handler.reset();
+    frames(1);  // the pool lets go of the new listener
+    tapOnce();
+    tapOnce();
+    dispatcher().addEventListenerWithFixedPriority(touchListener("added", false), 2);
+    calls.clear();
+    tapOnce();
+    EXPECT_EQ(calls, (Calls{"kept:began", "added:began"}));
+    EXPECT_FALSE(gone.expired());
+    dispatcher().removeEventListener(kept);
+    EXPECT_TRUE(gone.expired());
+    dispatcher().removeAllEventListeners();
+
+    // "front" removes "back" and adds "late" while the touch is being handed out.
+    calls.clear();
+    handler = std::make_shared<int>(0);
+    gone = handler;
+    auto* back = touchListener("back", false);
+    back->onTouchMoved = [handler](Touch*, Event*) {};
+    dispatcher().addEventListenerWithFixedPriority(back, 2);
+    handler.reset();
+    auto* front = touchListener("front", false);
+    bool backAliveInside = false;
+    front->onTouchBegan = [&](Touch*, Event*) {
+        calls.push_back("front:began");
+        if (!back) return false;
+        dispatcher().removeEventListener(back);
+        back = nullptr;
+        backAliveInside = !gone.expired();
+        dispatcher().addEventListenerWithFixedPriority(touchListener("late", false), 3);
+        return false;
+    };
+    dispatcher().addEventListenerWithFixedPriority(front, 1);
+    frames(1);
+    touch(Code::BEGAN);
+    EXPECT_TRUE(backAliveInside);
+    EXPECT_TRUE(gone.expired());
+    touch(Code::ENDED);
+    touch(Code::BEGAN);
+    touch(Code::ENDED);
+    EXPECT_EQ(calls, (Calls{"front:began", "front:began", "late:began"}));
 }
 
 TEST_F(EventsTest, SecondFingerIsIgnored) {

@@ -14,7 +14,10 @@ enum class ResolutionPolicy { EXACT_FIT, SHOW_ALL, NO_BORDER };
 
 class Director {
 public:
-    static Director& getInstance();
+    static Director& getInstance() {
+        static Director d;
+        return d;
+    }
 
     // Scene changes take effect at the start of the next frame, all those asked for in one frame in
     // the order they were asked; the new scene is already the running scene when its nodes' enter

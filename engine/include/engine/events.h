@@ -14,6 +14,7 @@
 //   Backspace arrive as the back key.
 #pragma once
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -95,7 +96,7 @@ private:
 
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD };
+    enum class Type : uint8_t { TOUCH_ONE_BY_ONE, KEYBOARD };
     Type getType() const { return _type; }
     // A disabled listener is skipped (it stays registered).
     void setEnabled(bool e) { _enabled = e; }
@@ -198,8 +199,11 @@ private:
     void registerListener(EventListener* l, Node* node, int priority);
     void unregister(EventListener* l);
     void setPausedForTarget(Node* node, bool recursive, bool paused);
-    // Listeners of one type in dispatch order, retained (the caller releases).
-    std::vector<EventListener*> ordered(EventListener::Type type);
+    // Listeners of one type in dispatch order; the list holds a reference on each while it lives.
+    using Order = std::shared_ptr<const std::vector<EventListener*>>;
+    Order ordered(EventListener::Type type);
+    // Drops the kept orders (a listener came or went).
+    void dropOrders();
     void dispatchTouchEnd(EventTouch::EventCode code);
     void dropTouch();
 
@@ -208,13 +212,11 @@ private:
     // The last dispatch order of each listener type, kept while the scene tree, the running scene and
     // the listeners stay as they were.
     struct OrderCache {
-        uint64_t tree = 0, listeners = 0;
+        uint64_t tree = 0;
         const void* scene = nullptr;
-        bool valid = false;
-        std::vector<EventListener*> order;
+        Order order;
     };
-    std::unordered_map<int, OrderCache> _orderCache;
-    uint64_t _listenerVersion = 0;
+    OrderCache _orderCache[2];  // by EventListener::Type
     unsigned _serial = 0;
     bool _enabled = true;
 

@@ -159,8 +159,9 @@ public:
     // --- transforms ---
     const AffineTransform& getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
-    AffineTransform getNodeToWorldTransform() const;
-    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    // Kept from call to call until this node or an ancestor moves or the node changes parent.
+    AffineTransform getNodeToWorldTransform() const { return nodeToWorld(); }
+    AffineTransform getWorldToNodeTransform() const { return worldToNode(); }
     Vec2 convertToNodeSpace(const Vec2& world) const;
     Vec2 convertToWorldSpace(const Vec2& local) const;
     // The same, measured from the anchor point.
@@ -193,7 +194,20 @@ public:
 protected:
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
-    void markTransformDirty() { _transformDirty = true; _worldDirty = true; }
+    // World transforms, kept until this node or an ancestor moves or the node changes parent.
+    const AffineTransform& nodeToWorld() const {
+        if (_chainEpoch == s_transformEpoch && _nodeToWorldValid) return _nodeToWorld;
+        return updateNodeToWorld();
+    }
+    // All zeros when nodeToWorld() has no inverse; _worldSingular tells that case.
+    const AffineTransform& worldToNode() const {
+        if (_chainEpoch == s_transformEpoch && _worldToNodeValid) return _worldToNode;
+        return updateWorldToNode();
+    }
+    const AffineTransform& updateNodeToWorld() const;
+    const AffineTransform& updateWorldToNode() const;
+    uint64_t chainStamp() const;
+    void markTransformDirty();
     bool isLiveSlot(size_t i) const { return _children[i]->_parent == this && _children[i]->_childIndex == i; }
     void markSlotRemoved(size_t i);
     void compactChildren() const;
@@ -204,6 +218,8 @@ protected:
             if (!_removedSlots || isLiveSlot(i)) f(_children[i]);
     }
 
+    // Fields by use, so that hit tests, child changes and visits over many nodes read few cache lines
+    // of each: geometry, flags and the parent first, then the children, then the rest.
     Vec2 _position;
     Vec2 _anchorPoint;
     Size _contentSize;
@@ -213,35 +229,47 @@ protected:
     uint8_t _realOpacity = 255, _displayedOpacity = 255;
     Color3B _realColor, _displayedColor;
     bool _cascadeOpacity = false, _cascadeColor = false;
-    int _tag = -1;
-    std::string _name;
-    std::string _tagData;
-    int _tagNumber = 0;
-    std::vector<std::string> _meantOverlaps;
-    int _localZOrder = 0;
-    unsigned _orderOfArrival = 0;
+    bool _running = false;
+    // The world transforms of the conversions. _chainStamp takes a new value whenever this node's
+    // transform or its parent's stamp (its parent, or one of the parent's transforms) changed;
+    // _chainEpoch is the value of s_transformEpoch, which counts changes of any node's transform or
+    // parent, when the stamp was last confirmed.
+    mutable bool _chainDirty = true;
+    mutable bool _nodeToWorldValid = false, _worldToNodeValid = false;
     Node* _parent = nullptr;
+    mutable bool _worldSingular = false;  // _nodeToWorld has no inverse
+    mutable bool _transformDirty = true;
+    bool _worldDirty = true;
+    bool _reorderDirty = false;
+    int _localZOrder = 0;
+    mutable uint64_t _chainEpoch = 0;
+    mutable AffineTransform _worldToNode;
+    unsigned _orderOfArrival = 0;
+    int _tag = -1;
+    size_t _childIndex = 0;  // slot in the parent's _children while it has a parent
+    mutable uint64_t _chainStamp = 0, _parentChainStamp = 0;
+    mutable AffineTransform _nodeToWorld;
     // Children in drawing order, with the slots of children removed since the last compaction: a slot
     // is live when its child has this parent and that index. Removal marks the slot; the next read of
     // the list, or the end of the frame, drops the marked slots in one pass.
     mutable std::vector<Node*> _children;
     mutable size_t _removedSlots = 0;
     mutable size_t _firstRemovedSlot = 0;
-    size_t _childIndex = 0;  // slot in the parent's _children while it has a parent
     bool _inCompactList = false;
-    size_t _compactListIndex = 0;
-    bool _reorderDirty = false;
-    bool _running = false;
     bool _actionsPaused = true;
-    mutable bool _transformDirty = true;
-    bool _worldDirty = true;
     bool _actionsHaveGaps = false;
+    bool _inActionList = false;
+    size_t _compactListIndex = 0;
     size_t _actionIndex = 0;  // slot in ActionManager while _inActionList
     mutable AffineTransform _transform;
     AffineTransform _worldTransform;
     std::vector<Action*> _actions;
-    bool _inActionList = false;
+    std::string _name;
+    std::string _tagData;
+    int _tagNumber = 0;
+    std::vector<std::string> _meantOverlaps;
     std::function<void()> _onEnterCallback, _onExitCallback;
+    static inline uint64_t s_transformEpoch = 1;
     friend class ActionManager;
 };
 

@@ -77,9 +77,9 @@ bool Widget::isVisibleInTree() const {
 bool Widget::hitTest(const Vec2& worldPoint) const {
     if (!isVisibleInTree() || getScaleX() == 0 || getScaleY() == 0) return false;
     if (_contentSize.width <= 0 || _contentSize.height <= 0) return false;
-    AffineTransform t = getNodeToWorldTransform();
-    if (t.a * t.d - t.b * t.c == 0) return false;  // an ancestor scaled to 0
-    Vec2 local = t.inverse().apply(worldPoint);
+    const AffineTransform& toLocal = worldToNode();
+    if (_worldSingular) return false;  // an ancestor scaled to 0
+    Vec2 local = toLocal.apply(worldPoint);
     return Rect(0, 0, _contentSize.width, _contentSize.height).containsPoint(local);
 }
 

@@ -137,6 +137,69 @@ TEST_F(UiTest, HiddenWidgetInFrontIsNotHitAndTheOneBehindGetsTheTap) {
     (void)back;
 }
 
+// Hit tests keep world transforms from tap to tap; whatever moved in between, the next tap goes to
+// the widget that is under the finger now.
+TEST_F(UiTest, TapAfterWidgetsOrTheirParentsChangedGoesToTheWidgetNowUnderIt) {
+    struct Room {
+        Node* stage;
+        Node* room;
+        Node* shelf;
+        Layout* left;   // 100 x 100 about (100, 100)
+        Layout* right;  // 100 x 100 about (300, 100), in front
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Room&)> change;
+        Vec2 at;
+        const char* taker;  // null: nobody
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Room&) {}, Vec2(100, 100), "left"},
+        {"moved away", [](Room& r) { r.left->setPosition(Vec2(600, 600)); }, Vec2(100, 100), nullptr},
+        {"moved over the other", [](Room& r) { r.right->setPosition(Vec2(100, 100)); }, Vec2(100, 100), "right"},
+        {"moved here", [](Room& r) { r.left->setPosition(Vec2(600, 600)); }, Vec2(600, 600), "left"},
+        {"scaled", [](Room& r) { r.left->setScale(3); }, Vec2(220, 100), "left"},
+        {"grandparent scaled to nothing", [](Room& r) { r.stage->setScaleY(0); }, Vec2(100, 100), nullptr},
+        {"rotated", [](Room& r) { r.left->setRotation(45); }, Vec2(160, 100), "left"},
+        {"anchor moved", [](Room& r) { r.left->setAnchorPoint(Vec2(0, 0)); }, Vec2(180, 100), "left"},
+        {"resized", [](Room& r) { r.left->setContentSize(Size(200, 100)); }, Vec2(190, 100), "left"},
+        {"parent moved", [](Room& r) { r.room->setPosition(0, 200); }, Vec2(100, 300), "left"},
+        {"grandparent scaled", [](Room& r) { r.stage->setScale(2); }, Vec2(200, 200), "left"},
+        {"grandparent rotated",
+         [](Room& r) {
+             r.stage->setPosition(400, 400);
+             r.stage->setRotation(180);
+         },
+         Vec2(300, 300), "left"},
+        {"moved to another parent",
+         [](Room& r) {
+             r.right->removeFromParentAndCleanup(false);
+             r.shelf->addChild(r.right);
+         },
+         Vec2(300, 500), "right"},
+    };
+    for (const Case& c : cases) {
+        Room r;
+        r.stage = Node::create();
+        r.room = Node::create();
+        r.shelf = Node::create();
+        r.shelf->setPosition(0, 400);
+        scene->addChild(r.stage);
+        r.stage->addChild(r.room);
+        r.stage->addChild(r.shelf);
+        r.left = panel(r.room, "left", Vec2(100, 100));
+        r.right = panel(r.room, "right", Vec2(300, 100));
+        for (const Vec2& p : {Vec2(100, 100), Vec2(300, 100), Vec2(600, 600)}) tap(p);  // every widget asked
+        calls.clear();
+        c.change(r);
+        tap(c.at);
+        const Calls want = c.taker ? Calls{std::string(c.taker) + ":began", std::string(c.taker) + ":ended"} : Calls{};
+        EXPECT_EQ(calls, want) << c.what;
+        calls.clear();
+        r.stage->removeFromParent();
+    }
+}
+
 TEST_F(UiTest, ChildWidgetIsAskedBeforeItsPanelAndPanelsWithoutTouchPassTouchesOn) {
     Layout* room = panel(scene, "room", Vec2(200, 200));
     Layout* window = panel(scene, "window", Vec2(200, 200));
