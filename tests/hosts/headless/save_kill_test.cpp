@@ -79,18 +79,22 @@ TEST(SaveKill, KillsAtRandomMomentsNeverTearOrResetTheSave) {
     const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     std::mt19937 rng(20261226);
-    // Later rounds go on from the save the earlier ones left, and may end sooner than the first.
-    std::uniform_real_distribution<double> when(0.02, std::max(0.05, whole * 0.6));
+    // Later rounds go on from the save the earlier ones left, and may end much sooner than the first
+    // (a later day's save ends the script at its first unmet expectation): a round that ended before
+    // its kill narrows the moments drawn after it, and rounds go on until ten have been killed.
+    double latest = std::max(0.05, whole * 0.6);
     size_t keysBefore = 0;
     int kills = 0;
-    for (int round = 0; round < 10; ++round) {
-        const double after = when(rng);
+    for (int round = 0; round < 60 && kills < 10; ++round) {
+        const double after = std::uniform_real_distribution<double>(0.005, latest)(rng);
         pid_t pid = start(script, save, log);
         std::this_thread::sleep_for(std::chrono::duration<double>(after));
         kill(pid, SIGKILL);
         int st = 0;
         waitpid(pid, &st, 0);
-        kills += WIFSIGNALED(st);
+        const bool killed = WIFSIGNALED(st);
+        kills += killed;
+        if (!killed) latest = std::max(0.01, std::min(latest, after));
         if (!fs::exists(store)) {
             EXPECT_EQ(keysBefore, 0u) << "the save went after round " << round;
             continue;
@@ -102,7 +106,7 @@ TEST(SaveKill, KillsAtRandomMomentsNeverTearOrResetTheSave) {
         keysBefore = doc.MemberCount();
         ASSERT_TRUE(doc.HasMember("SAVE_ID_BOOL_IS_FIRST_INSTALL") || keysBefore == 0);
     }
-    EXPECT_GE(kills, 4) << "most rounds should have been killed mid-play (a playthrough took " << whole << " s)";
+    EXPECT_GE(kills, 10) << "rounds should be killed mid-play (a playthrough took " << whole << " s)";
 
     // A write cut short leaves its temporary file beside the save; the save itself is whole.
     std::ofstream(store.string() + ".tmp") << "{\"SAVE_ID_INT_COIN\":\"12";
