@@ -532,7 +532,11 @@ void Node::unscheduleUpdate() { Scheduler::getInstance().unscheduleUpdate(this);
 
 // ---------------- visit ----------------
 void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld, bool parentDirty) {
-    if (!_visible) return;
+    if (!_visible) {
+        // What moved above a hidden node is applied when it shows again.
+        if (parentDirty) _worldDirty = true;
+        return;
+    }
     bool dirty = parentDirty || _worldDirty || _transformDirty;
     if (dirty) {
         _worldTransform = getNodeToParentTransform().concat(parentToWorld);

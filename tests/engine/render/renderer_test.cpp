@@ -459,4 +459,34 @@ TEST_F(RasterTest, SameSceneSamePixels) {
     EXPECT_EQ(h, 15989932796680934708ull) << "hash of the pixels";
 }
 
+// A node hidden while its parent (or the parent's parent) moves is drawn where the parent now puts
+// it once it shows again, and so are its own children.
+TEST_F(RasterTest, NodeShownAgainFollowsWhatItsParentsDidWhileHidden) {
+    Renderer r(16, 16);
+    for (int depth = 0; depth < 2; ++depth) {
+        Scene* scene = Scene::create();
+        Node* grand = Node::create();
+        Node* parent = Node::create();
+        Sprite* s = Sprite::createWithTexture(rendertest::texture(rendertest::solidPicture(2, 2, kRed)));
+        Sprite* inner = Sprite::createWithTexture(rendertest::texture(rendertest::solidPicture(1, 1, kGreen)));
+        s->setAnchorPoint(Vec2::ZERO);
+        inner->setAnchorPoint(Vec2::ZERO);
+        s->addChild(inner);
+        scene->addChild(grand);
+        grand->addChild(parent);
+        parent->addChild(s);
+        r.renderScene(scene);
+        ASSERT_EQ(inkColumns(r, 15), (std::vector<int>{0, 1})) << "depth " << depth;
+        s->setVisible(false);
+        r.renderScene(scene);
+        (depth == 0 ? parent : grand)->setPosition(6, 0);
+        r.renderScene(scene);
+        ASSERT_EQ(inkColumns(r, 15), std::vector<int>()) << "depth " << depth;
+        s->setVisible(true);
+        r.renderScene(scene);
+        EXPECT_EQ(inkColumns(r, 15), (std::vector<int>{6, 7})) << "depth " << depth;
+        EXPECT_EQ(str(screenPixel(r, 6, 15)), str(kGreen)) << "the hidden node's child follows too, depth " << depth;
+    }
+}
+
 }  // namespace
