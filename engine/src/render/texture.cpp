@@ -210,12 +210,7 @@ public:
         std::unique_lock<std::mutex> lock(_m);
         _done.wait(lock, [&] { return !_decoding.count(key); });
         _live.insert(key);
-        auto it = _pictures.find(key);
-        if (it == _pictures.end()) return false;
-        out = std::move(it->second);
-        _bytes -= out.pixels.size() * 4;
-        _pictures.erase(it);
-        return true;
+        return moveOutLocked(key, out);
     }
 
     // The key's texture in the cache waits for its pixels until its first read (claim); decoding
@@ -237,6 +232,11 @@ public:
         std::unique_lock<std::mutex> lock(_m);
         _done.wait(lock, [&] { return !_decoding.count(key); });
         _waiting.erase(key);
+        return moveOutLocked(key, out);
+    }
+
+    // Moves the stored entry for `key` out of the store; false when there is none. Under the lock.
+    bool moveOutLocked(const std::string& key, Picture& out) {
         auto it = _pictures.find(key);
         if (it == _pictures.end()) return false;
         out = std::move(it->second);
