@@ -43,6 +43,17 @@ protected:
         ASSERT_TRUE(boardClose) << "no task board was opened";
         boardClose(true);
     }
+    // Plays day `d` to its end: every task done, the study room at night, then back to the hall.
+    void finishTheDayAndComeBackAtNight(int d) {
+        setDay(d);
+        startGame();
+        driver.advance(1.6);
+        ASSERT_NO_FATAL_FAILURE(finishTodayAndCloseBoard());
+        driver.advance(2.1);
+        ASSERT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_STUDY_ROOM);
+        driver.advance(3.1);
+        gameScene()->showWinForm(WINDOW_ID_HALL);
+    }
     // The day cycle's change sounds played so far, in order.
     std::vector<std::string> changeSounds() const {
         std::vector<std::string> out;
@@ -161,14 +172,7 @@ TEST_F(HallDayCycleTest, BackAtNightStartsANewDayAndOpensItsBoard) {
         countPosts("ENotify_Refresh");
         KeyValueStore::getInstance().setStringForKey("SAVE_ID_DAILY_TASK", "");
         if (auto* rec = AudioEngine::getInstance().recording()) rec->clearCalls();
-        setDay(c.day);
-        startGame();
-        driver.advance(1.6);
-        finishTodayAndCloseBoard();
-        driver.advance(2.1);
-        ASSERT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_STUDY_ROOM);
-        driver.advance(3.1);
-        gameScene()->showWinForm(WINDOW_ID_HALL);
+        ASSERT_NO_FATAL_FAILURE(finishTheDayAndComeBackAtNight(c.day));
         driver.frames(1);
         EXPECT_EQ(playing(), "ani_Night_Stand");
         driver.advance(0.45);
@@ -233,14 +237,7 @@ TEST_F(HallDayCycleTest, TheDayChangeReachesTheSaveFileWholeInOneWrite) {
         boardClose = nullptr;
         SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
         KeyValueStore::getInstance().setStringForKey("SAVE_ID_DAILY_TASK", "");
-        setDay(day);
-        startGame();
-        driver.advance(1.6);
-        finishTodayAndCloseBoard();
-        driver.advance(2.1);
-        ASSERT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_STUDY_ROOM);
-        driver.advance(3.1);
-        gameScene()->showWinForm(WINDOW_ID_HALL);
+        ASSERT_NO_FATAL_FAILURE(finishTheDayAndComeBackAtNight(day));
         driver.advance(0.6);
         ASSERT_EQ(playing(), "ani_Night_To_Day");
         const int finishedToday = static_cast<int>(HallForm::todayTasks().size());
