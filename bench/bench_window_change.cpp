@@ -16,6 +16,9 @@
 #include <memory>
 #include <ostream>
 #include <streambuf>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/renderer.h"
 #include "game_play.h"
@@ -96,7 +99,7 @@ struct FrameLog {
     std::vector<Frame> byWall, byCpu, byUpdate;  // the slowest frames, slowest first
 };
 
-void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
+void BM_WindowChangeFrames(benchmark::State& state, const std::string& path, const std::string& startingSave) {
     const std::vector<headless::Command> script = gameplay::loadScript(path);
     FrameLog log;
     bool ok = true;
@@ -168,7 +171,14 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
                 log.last = Clock::now();
                 log.lastCpu = threadCpuMs();
             });
-        }, &progress, gameplay::Save::Synced, true);
+        }, [&] {
+            gameplay::PlayOptions o;
+            o.progress = &progress;
+            o.save = gameplay::Save::Synced;
+            o.drawsFrames = true;
+            o.startingSave = startingSave;
+            return o;
+        }());
         if (!r.ok() && ok) failure = r.failures.empty() ? "" : r.failures[0];
         ok = ok && r.ok();
     }
@@ -208,9 +218,17 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const std::string& path : gameplay::e2eScripts())
-        benchmark::RegisterBenchmark(("BM_WindowChangeFrames/" + gameplay::stem(path)).c_str(),
-                                     [path](benchmark::State& s) { BM_WindowChangeFrames(s, path); })
+    // The e2e scripts from a fresh save, and every room (the toilet's hub and sub-rooms among them)
+    // from the contact sheet's save with all of them unlocked.
+    std::vector<std::pair<std::string, std::string>> plays;  // script, starting save
+    for (const std::string& path : gameplay::e2eScripts()) plays.emplace_back(path, "");
+    const std::string sheet = std::string(DUSTERKIN_RES_DIR) + "/tests/e2e/contact_sheet/";
+    std::string unlocked;
+    engine::FileUtils::readFile(sheet + "unlocked_save.json", unlocked);
+    plays.emplace_back(sheet + "rooms.txt", unlocked);
+    for (const auto& p : plays)
+        benchmark::RegisterBenchmark(("BM_WindowChangeFrames/" + gameplay::stem(p.first)).c_str(),
+                                     [p](benchmark::State& s) { BM_WindowChangeFrames(s, p.first, p.second); })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

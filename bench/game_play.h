@@ -3,6 +3,7 @@
 #pragma once
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,29 +54,34 @@ inline void dropCaches() {
 // synced to the disk on every flush, as on a child's device.
 enum class Save { Throwaway, Synced };
 
+struct PlayOptions {
+    std::ostream* progress = nullptr;  // gets the player's line for each command it has run
+    Save save = Save::Throwaway;
+    bool drawsFrames = false;  // `before` sets up a draw after every frame
+    std::string startingSave;  // the save file's text before the launch; empty: a fresh save
+};
+
 // One play of a script: set-up, launch, play, tear-down. `before` runs after the launch (hooks and a
-// renderer go on here). `progress`, when given, gets the player's line for each command it has run.
-// The save folder is a fresh temporary one either way. `drawsFrames`: `before` sets up a draw after
-// every frame. Returns the player's result.
+// renderer go on here). The save folder is a fresh temporary one. Returns the player's result.
 template <class Before>
-headless::PlayResult play(const std::vector<headless::Command>& script, Before before, std::ostream* progress = nullptr,
-                          Save saveKind = Save::Throwaway, bool drawsFrames = false) {
+headless::PlayResult play(const std::vector<headless::Command>& script, Before before, const PlayOptions& options = {}) {
     const std::string save = hosts::makeFreshTempDir("dk-bench");
+    if (!options.startingSave.empty()) std::ofstream(save + "/UserDefault.json") << options.startingSave;
     hosts::EngineSetup setup;
     setup.saveDir = save;
-    setup.throwawaySave = saveKind == Save::Throwaway;
+    setup.throwawaySave = options.save == Save::Throwaway;
     hosts::setUpEngine(setup);
     engine::TestHost::install();
     // As the hosts do: pictures are decoded ahead only where frames are drawn (a shot, or a draw after
     // every frame as the desktop host's).
-    const bool draws = drawsFrames || headless::drawsPictures(script);
+    const bool draws = options.drawsFrames || headless::drawsPictures(script);
     if (draws) hosts::decodePicturesAhead();
     hosts::gameEntry().launch();
     engine::seedRandom(setup.seed);
     before();
     auto& director = engine::Director::getInstance();
     if (draws || director.hasAfterFrameHook() || director.getRenderer()) hosts::prefetchPictures();
-    headless::PlayResult r = headless::Player({"", 0, progress}).run(script);
+    headless::PlayResult r = headless::Player({"", 0, options.progress}).run(script);
     // The host's tear-down without clearing the probes: the game installs them once a process.
     auto& d = director;
     d.setRenderer(nullptr);

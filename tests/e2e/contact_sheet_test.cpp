@@ -1,5 +1,6 @@
-// Plays contact_sheet/rooms.txt on a save with every room unlocked and tiles its screenshots into
-// <build>/contact_sheet/rooms.png, for a person to look over the pictures of every room and mini game.
+// Plays contact_sheet/rooms.txt on a save with every room unlocked (contact_sheet/unlocked_save.json)
+// and tiles its screenshots into <build>/contact_sheet/rooms.png, for a person to look over the
+// pictures of every room and mini game.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -22,12 +23,8 @@ namespace {
 using testing_support::buildDir;
 
 
-const char* kUnlockedSave =
-    "{\"Enum_SaveID_IsShowAd\":\"true\",\"MODULE_UNLOCK_PARLOUR\":\"true\",\"MODULE_UNLOCK_KITCHEN\":\"true\","
-    "\"MODULE_UNLOCK_TOILET\":\"true\",\"MODULE_UNLOCK_LAUNDRY\":\"true\",\"MODULE_UNLOCK_BALCONY\":\"true\","
-    "\"MODULE_UNLOCK_BEDROOM\":\"true\",\"MODULE_KEY_KITCHEN\":\"true\",\"MODULE_KEY_TOILET\":\"true\","
-    "\"MODULE_KEY_LAUNDRY\":\"true\",\"MODULE_KEY_BALCONY\":\"true\",\"MODULE_KEY_BEDROOM\":\"true\","
-    "\"SAVE_ID_BOOL_IS_FIRST_INSTALL\":\"true\",\"SAVE_ID_INT_GAME_DAYS\":\"1\"}";
+// Every room unlocked, on day 1.
+const fs::path kUnlockedSave = fs::path(DUSTERKIN_RES_DIR) / "tests" / "e2e" / "contact_sheet" / "unlocked_save.json";
 
 }  // namespace
 
@@ -36,7 +33,7 @@ TEST(ContactSheet, EveryRoomAndMiniGameIsShotAndTiled) {
     if (!fs::exists(program)) GTEST_SKIP() << "dusterkin_headless is not built";
     const std::string tmp = testing_support::makeTempDir("dk-sheet");
     fs::create_directories(tmp + "/save");
-    std::ofstream(tmp + "/save/UserDefault.json") << kUnlockedSave;
+    fs::copy_file(kUnlockedSave, tmp + "/save/UserDefault.json");
     const fs::path script = fs::path(DUSTERKIN_RES_DIR) / "tests" / "e2e" / "contact_sheet" / "rooms.txt";
     const std::string cmd = program + " --script " + script.string() + " --save-dir " + tmp + "/save --shots " + tmp +
                             "/shots --size 320x480 --time-limit 300 > " + tmp + "/out.txt 2>&1";
