@@ -81,15 +81,14 @@ std::string describe(const Frame& f) {
 }
 
 struct FrameLog {
-    double lastCpu = 0, worstChangeCpu = 0;  // worst CPU time of a change frame (ms)
+    double lastCpu = 0;
+    // Worst CPU time of each change's frames (ms).
     std::vector<double> changeCpu;
     std::string window = "-1";
     Clock::time_point last;
     double previous = 0, previousDraw = 0, previousCpu = 0;  // the frame before this one and its draw (ms)
     int after = 0;         // frames still counted for the last change
     std::string changedTo;
-    double slowest = 0, slowestDraw = 0;
-    std::string slowestAt;
     // Window id -> slowest frame in which the window on top became that window (ms).
     std::map<std::string, double> changes;
     std::vector<std::pair<std::string, double>> changeList;
@@ -140,11 +139,6 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path, con
                 keepSlowest(log.byWall, f, 5, [](const Frame& g) { return g.wall; });
                 keepSlowest(log.byCpu, f, 5, [](const Frame& g) { return g.cpu; });
                 keepSlowest(log.byUpdate, f, 5, [](const Frame& g) { return g.update; });
-                if (ms > log.slowest) {
-                    log.slowest = ms;
-                    log.slowestDraw = drawMs;
-                    log.slowestAt = w;
-                }
                 // A window may be built in the frame before it is on top, or just after.
                 if (w != log.window) {
                     log.changeList.emplace_back(w, std::max(log.previous, ms));
@@ -192,8 +186,9 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path, con
     double worstCpu = 0;
     for (double c : log.changeCpu) worstCpu = std::max(worstCpu, c);
     state.counters["worst_change_cpu_ms"] = worstCpu;
-    state.counters["slowest_frame_ms"] = log.slowest;
-    state.counters["its_draw_ms"] = log.slowestDraw;
+    const Frame slowest = log.byWall.empty() ? Frame() : log.byWall.front();
+    state.counters["slowest_frame_ms"] = slowest.wall;
+    state.counters["its_draw_ms"] = slowest.draw;
     state.counters["frames_over_8ms"] = (double)log.overBudget;
     state.counters["frames_over_8ms_cpu"] = (double)log.overBudgetCpu;
     state.counters["slowest_frame_cpu_ms"] = log.byCpu.empty() ? 0 : log.byCpu.front().cpu;
@@ -211,7 +206,7 @@ void BM_WindowChangeFrames(benchmark::State& state, const std::string& path, con
         list += buf;
     }
     char buf[64];
-    std::snprintf(buf, sizeof buf, " | slowest frame in window %s", log.slowestAt.c_str());
+    std::snprintf(buf, sizeof buf, " | slowest frame in window %s", slowest.window.c_str());
     state.SetLabel("window:ms" + list + buf);
 }
 

@@ -252,9 +252,19 @@ inline uint64_t spread(uint32_t p) {
     return (uint64_t)(p & 0x00FF00FFu) | ((uint64_t)((p >> 8) & 0x00FF00FFu) << 32);
 }
 
+// The four bilinear weights of a position's fractions (1/256 texel), summing to 256: every path
+// that samples takes these, so that they give the same bytes.
+struct Weights {
+    uint32_t w00, w01, w10, w11;
+};
+inline Weights bilinearWeights(uint32_t fx, uint32_t fy) {
+    const uint32_t w11 = (fx * fy + 128) >> 8;
+    return {256 - fx - fy + w11, fx - w11, fy - w11, w11};
+}
+
 // Weighted sum of four texels, weights summing to 256, rounded down per channel.
 inline uint32_t mix4(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy) {
-    const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+    const auto [w00, w01, w10, w11] = bilinearWeights(fx, fy);
     const uint64_t s = spread(p00) * w00 + spread(p01) * w01 + spread(p10) * w10 + spread(p11) * w11;
     const uint64_t m = (s >> 8) & 0x00FF00FF00FF00FFull;
     return (uint32_t)m | ((uint32_t)(m >> 32) << 8);
@@ -304,7 +314,7 @@ int fetchEvenRow(const uint32_t* p, size_t stride, uint32_t fx, uint32_t fy, int
 
 DK_TARGET_AVX2 int fetchEvenRowAvx2(const uint32_t* p, size_t stride, uint32_t fx, uint32_t fy, int m,
                                      uint32_t* out) {
-    const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+    const auto [w00, w01, w10, w11] = bilinearWeights(fx, fy);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i a = _mm256_set1_epi16((short)w00), b = _mm256_set1_epi16((short)w01);
     const __m256i c = _mm256_set1_epi16((short)w10), d = _mm256_set1_epi16((short)w11);
@@ -414,7 +424,7 @@ int fetchEvenRow(const uint32_t* p, size_t stride, uint32_t fx, uint32_t fy, int
     if (useAvx2()) k = fetchEvenRowAvx2(p, stride, fx, fy, m, out);
 #endif
 #if defined(__SSE2__)
-    const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+    const auto [w00, w01, w10, w11] = bilinearWeights(fx, fy);
     const __m128i zero = _mm_setzero_si128();
     const __m128i a = _mm_set1_epi16((short)w00), b = _mm_set1_epi16((short)w01);
     const __m128i c = _mm_set1_epi16((short)w10), d = _mm_set1_epi16((short)w11);
@@ -519,7 +529,7 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
         const __m128i zero = _mm_setzero_si128();
         auto weights = [](int64_t pu, int64_t pv, __m128i& top, __m128i& bottom) {
             const uint32_t fx = (uint32_t)(pu >> 8) & 0xFF, fy = (uint32_t)(pv >> 8) & 0xFF;
-            const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+            const auto [w00, w01, w10, w11] = bilinearWeights(fx, fy);
             const __m128i a = _mm_cvtsi32_si128((int)(w00 | (w01 << 16)));
             const __m128i c = _mm_cvtsi32_si128((int)(w10 | (w11 << 16)));
             const __m128i a2 = _mm_unpacklo_epi16(a, a), c2 = _mm_unpacklo_epi16(c, c);
@@ -549,7 +559,7 @@ void fetchTexels(const SpanJob& j, int y, int x0, int n, uint32_t* out) {
         for (; i < b; ++i, u += dU, v += dV) {
             const uint32_t* p = tex + (size_t)(v >> 16) * stride + (size_t)(u >> 16);
             const uint32_t fx = (uint32_t)(u >> 8) & 0xFF, fy = (uint32_t)(v >> 8) & 0xFF;
-            const uint32_t w11 = (fx * fy + 128) >> 8, w01 = fx - w11, w10 = fy - w11, w00 = 256 - fx - fy + w11;
+            const auto [w00, w01, w10, w11] = bilinearWeights(fx, fy);
             const __m128i w = _mm_unpacklo_epi16(_mm_cvtsi32_si128((int)(w00 | (w01 << 16))),
                                                  _mm_cvtsi32_si128((int)(w00 | (w01 << 16))));
             const __m128i wb = _mm_unpacklo_epi16(_mm_cvtsi32_si128((int)(w10 | (w11 << 16))),
