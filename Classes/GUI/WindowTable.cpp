@@ -6,17 +6,17 @@
 #include "GUI/GameScene.h"
 #include "GUI/HallForm.h"
 #include "GUI/WindowMakers.h"
-#include "GUI/reward/CelebrationForm.h"
-#include "GUI/reward/DailyTaskBoard.h"
-#include "GUI/reward/EarnCoinsForm.h"
-#include "GUI/reward/GiftBoxForm.h"
-#include "GUI/reward/GotItemPopup.h"
-#include "GUI/reward/GrownUpsGate.h"
+#include "GUI/reward/CelebrateForm.h"
+#include "GUI/reward/DailyTaskForm.h"
+#include "GUI/reward/RewardForm.h"
+#include "GUI/reward/VideoGetGiftForm.h"
+#include "GUI/reward/BuySuccessForm.h"
+#include "GUI/reward/PayCheckForm.h"
 #include "GUI/reward/LotteryForm.h"
 #include "GUI/reward/PhotoForm.h"
-#include "GUI/reward/RoomLock.h"
-#include "GUI/reward/RoomPreviewForm.h"
-#include "GUI/reward/VideoGiftForm.h"
+#include "GUI/reward/LockModuleForm.h"
+#include "GUI/reward/ScenePreviewForm.h"
+#include "GUI/reward/VideoRewardForm.h"
 #include "GUI/room/BalconyForm.h"
 #include "GUI/room/BedroomForm.h"
 #include "GUI/room/KitchenForm.h"
@@ -53,8 +53,7 @@ Form* makeGrownUpsGate(int) { return PayCheckForm::create(nullptr); }
 Form* makeVideoGift(int) { return VideoRewardForm::create(); }
 Form* makeGiftBoxes(int) { return VideoGetGiftForm::create(); }
 
-// Sub-rooms are made by their rooms; their classes live in WashBasinForm.h, ToiletBowlForm.h,
-// BathtubForm.h, KitchenSinkForm.h, FlowerPotForm.h and ToyRepairForm.h.
+// Sub-rooms are made by their rooms.
 const Entry kWindows[] = {
     {WINDOW_ID_HALL, "HallForm", Kind::Screen, make<HallForm>},
     {WINDOW_ID_LOCK_MODULE, "LockModuleForm", Kind::Overlay, makeRoomLock},

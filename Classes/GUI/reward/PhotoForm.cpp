@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "GUI/AlertDialog.h"
-#include "GUI/reward/GrownUpsGate.h"
+#include "GUI/reward/PayCheckForm.h"
 #include "engine/render_texture.h"
 
 using namespace engine;

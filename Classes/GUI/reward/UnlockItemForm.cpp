@@ -5,7 +5,7 @@
 #include "Entity/ItemList.h"
 #include "GUI/AlertDialog.h"
 #include "GUI/GameScene.h"
-#include "GUI/reward/GotItemPopup.h"
+#include "GUI/reward/BuySuccessForm.h"
 #include "framework/Player.h"
 
 using namespace engine;

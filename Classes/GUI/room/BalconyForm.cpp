@@ -1,7 +1,7 @@
 #include "GUI/room/BalconyForm.h"
 
 #include "GUI/Item/ItemWidget.h"
-#include "GUI/room/FlowerPotForm.h"
+#include "GUI/room/BalconyFlowerForm.h"
 
 using namespace engine;
 using engine::ui::Widget;

@@ -1,9 +1,9 @@
 #include "GUI/room/ToiletForm.h"
 
 #include "GUI/UIGuideForm.h"
-#include "GUI/room/BathtubForm.h"
-#include "GUI/room/ToiletBowlForm.h"
-#include "GUI/room/WashBasinForm.h"
+#include "GUI/room/ToiletBathtubForm.h"
+#include "GUI/room/ToiletToiletForm.h"
+#include "GUI/room/ToiletSinkForm.h"
 
 using namespace engine;
 using engine::ui::Widget;

@@ -3,8 +3,8 @@
 #include "GUI/GameScene.h"
 #include "GUI/WindowMakers.h"
 #include "GUI/WindowTable.h"
-#include "GUI/reward/DailyTaskBoard.h"
-#include "GUI/reward/EarnCoinsForm.h"
+#include "GUI/reward/DailyTaskForm.h"
+#include "GUI/reward/RewardForm.h"
 #include "minigame/MiniGTools.h"
 #include "support/game_fixture.h"
 

@@ -1,11 +1,11 @@
 // Without their layouts and pictures the windows still build, work their timelines and go, with log
 // lines naming what is missing.
-#include "GUI/reward/EarnCoinsForm.h"
-#include "GUI/reward/GiftBoxForm.h"
-#include "GUI/reward/GrownUpsGate.h"
+#include "GUI/reward/RewardForm.h"
+#include "GUI/reward/VideoGetGiftForm.h"
+#include "GUI/reward/PayCheckForm.h"
 #include "GUI/reward/PhotoForm.h"
-#include "GUI/reward/RoomPreviewForm.h"
-#include "GUI/reward/VideoGiftForm.h"
+#include "GUI/reward/ScenePreviewForm.h"
+#include "GUI/reward/VideoRewardForm.h"
 #include "reward_window_fixture.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "GUI/reward/GrownUpsGate.h"
+#include "GUI/reward/PayCheckForm.h"
 #include "GUI/reward/PhotoForm.h"
 #include "GUI/WindowMakers.h"
 #include "engine/render_texture.h"

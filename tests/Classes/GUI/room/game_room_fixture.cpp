@@ -4,7 +4,7 @@
 
 #include "GUI/WindowTable.h"
 #include "GUI/reward/LotteryForm.h"
-#include "GUI/room/FlowerPotForm.h"
+#include "GUI/room/BalconyFlowerForm.h"
 #include "Entity/ItemList.h"
 #include "Entity/Module.h"
 #include "engine/audio.h"

@@ -4,7 +4,7 @@
 
 #include "GUI/WindowTable.h"
 #include "GUI/Item/ItemWidget.h"
-#include "GUI/reward/RoomPreviewForm.h"
+#include "GUI/reward/ScenePreviewForm.h"
 #include "framework/Player.h"
 #include "room_fixture.h"
 

@@ -2,7 +2,7 @@
 // closed the picture and the girl has had her say; then step 1 begins.
 #include <gtest/gtest.h>
 
-#include "GUI/reward/RoomPreviewForm.h"
+#include "GUI/reward/ScenePreviewForm.h"
 #include "GUI/room/RoomForm.h"
 #include "game_room_fixture.h"
 

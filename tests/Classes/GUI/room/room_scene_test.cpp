@@ -6,7 +6,7 @@
 
 #include "GUI/room/BalconyForm.h"
 #include "GUI/room/BedroomForm.h"
-#include "GUI/room/FlowerPotForm.h"
+#include "GUI/room/BalconyFlowerForm.h"
 #include "GUI/room/KitchenForm.h"
 #include "GUI/room/KitchenSinkForm.h"
 #include "GUI/room/LaundryForm.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "GUI/reward/LotteryForm.h"
-#include "GUI/reward/RoomPreviewForm.h"
-#include "GUI/room/BathtubForm.h"
-#include "GUI/room/ToiletBowlForm.h"
-#include "GUI/room/WashBasinForm.h"
+#include "GUI/reward/ScenePreviewForm.h"
+#include "GUI/room/ToiletBathtubForm.h"
+#include "GUI/room/ToiletToiletForm.h"
+#include "GUI/room/ToiletSinkForm.h"
 #include "engine/particle.h"
 #include "framework/SaveManage.h"
 #include "toilet_fixture.h"

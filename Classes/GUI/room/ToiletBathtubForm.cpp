@@ -1,4 +1,4 @@
-#include "GUI/room/BathtubForm.h"
+#include "GUI/room/ToiletBathtubForm.h"
 
 #include "GUI/Item/ItemWidget.h"
 #include "engine/sprite.h"

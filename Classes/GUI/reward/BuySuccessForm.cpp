@@ -1,4 +1,4 @@
-#include "GUI/reward/GotItemPopup.h"
+#include "GUI/reward/BuySuccessForm.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // The celebration at a room's end: the cheer, the native advertisement, close and retry.
 #include "GUI/GameScene.h"
-#include "GUI/reward/CelebrationForm.h"
+#include "GUI/reward/CelebrateForm.h"
 #include "stand_in_rooms_fixture.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/room/BalconyForm.h"
-#include "GUI/room/FlowerPotForm.h"
+#include "GUI/room/BalconyFlowerForm.h"
 #include "engine/skeleton.h"
 #include "framework/Player.h"
 #include "game_room_fixture.h"

@@ -1,4 +1,4 @@
-#include "GUI/reward/RoomPreviewForm.h"
+#include "GUI/reward/ScenePreviewForm.h"
 
 #include "Entity/ItemList.h"
 

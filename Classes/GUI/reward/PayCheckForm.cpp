@@ -1,4 +1,4 @@
-#include "GUI/reward/GrownUpsGate.h"
+#include "GUI/reward/PayCheckForm.h"
 
 #include <algorithm>
 #include <cstdio>

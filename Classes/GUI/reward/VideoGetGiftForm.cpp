@@ -1,4 +1,4 @@
-#include "GUI/reward/GiftBoxForm.h"
+#include "GUI/reward/VideoGetGiftForm.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // The earn-coins window: the reward video paid once per watched video, the mini game paid on a
 // reached target, the buttons' timing and the window's end.
-#include "GUI/reward/EarnCoinsForm.h"
+#include "GUI/reward/RewardForm.h"
 #include "GUI/WindowMakers.h"
 #include "minigame/MiniGTools.h"
 #include "reward_window_fixture.h"

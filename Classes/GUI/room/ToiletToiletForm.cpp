@@ -1,4 +1,4 @@
-#include "GUI/room/ToiletBowlForm.h"
+#include "GUI/room/ToiletToiletForm.h"
 
 #include "GUI/Item/ItemWidget.h"
 #include "engine/sprite.h"

@@ -1,7 +1,7 @@
 // The video gift offer: the watched flag reported to the opener, the gift boxes it opens, the
 // back key.
-#include "GUI/reward/GiftBoxForm.h"
-#include "GUI/reward/VideoGiftForm.h"
+#include "GUI/reward/VideoGetGiftForm.h"
+#include "GUI/reward/VideoRewardForm.h"
 #include "GUI/WindowMakers.h"
 #include "engine/skeleton.h"
 #include "reward_window_fixture.h"

@@ -1,4 +1,4 @@
-#include "GUI/room/WashBasinForm.h"
+#include "GUI/room/ToiletSinkForm.h"
 
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/UIGuideForm.h"

@@ -1,4 +1,4 @@
-#include "GUI/reward/RoomLock.h"
+#include "GUI/reward/LockModuleForm.h"
 
 #include "Entity/ItemList.h"
 #include "GUI/GameScene.h"

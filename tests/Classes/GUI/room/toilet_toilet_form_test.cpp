@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "GUI/room/BathtubForm.h"
-#include "GUI/room/ToiletBowlForm.h"
-#include "GUI/room/WashBasinForm.h"
+#include "GUI/room/ToiletBathtubForm.h"
+#include "GUI/room/ToiletToiletForm.h"
+#include "GUI/room/ToiletSinkForm.h"
 #include "engine/render_texture.h"
 #include "framework/Player.h"
 #include "toilet_fixture.h"

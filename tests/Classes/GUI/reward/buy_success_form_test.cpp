@@ -1,7 +1,7 @@
 // The got-item pop-up: its bursts, the rising number, the back key and its maker.
 #include "GUI/GameScene.h"
 #include "GUI/WindowMakers.h"
-#include "GUI/reward/GotItemPopup.h"
+#include "GUI/reward/BuySuccessForm.h"
 #include "stand_in_rooms_fixture.h"
 
 using namespace engine;

@@ -1,5 +1,5 @@
 // The daily task board: the day's list, marks and stars, the OK button's delay, the close result.
-#include "GUI/reward/DailyTaskBoard.h"
+#include "GUI/reward/DailyTaskForm.h"
 #include "stand_in_rooms_fixture.h"
 
 using namespace engine;

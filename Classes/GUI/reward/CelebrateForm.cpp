@@ -1,4 +1,4 @@
-#include "GUI/reward/CelebrationForm.h"
+#include "GUI/reward/CelebrateForm.h"
 
 #include "Entity/ItemList.h"
 #include "GUI/GameScene.h"

@@ -1,7 +1,7 @@
 // The room preview: the picture and intro sound, the close button's timing, the girl's walk,
 // actions and voices, and the one call of the room's callback 7.5 s after the close.
 #include "Entity/ItemList.h"
-#include "GUI/reward/RoomPreviewForm.h"
+#include "GUI/reward/ScenePreviewForm.h"
 #include "engine/skeleton.h"
 #include "reward_window_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <set>
 
-#include "GUI/reward/GrownUpsGate.h"
+#include "GUI/reward/PayCheckForm.h"
 #include "reward_window_fixture.h"
 
 using namespace engine;

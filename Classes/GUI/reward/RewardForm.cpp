@@ -1,4 +1,4 @@
-#include "GUI/reward/EarnCoinsForm.h"
+#include "GUI/reward/RewardForm.h"
 
 #include "GUI/AlertDialog.h"
 #include "GUI/GameScene.h"

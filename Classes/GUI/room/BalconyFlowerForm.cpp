@@ -1,4 +1,4 @@
-#include "GUI/room/FlowerPotForm.h"
+#include "GUI/room/BalconyFlowerForm.h"
 
 #include "GUI/Item/ItemFactory.h"
 #include "GUI/Item/ItemWidget.h"

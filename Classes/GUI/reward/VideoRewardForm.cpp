@@ -1,7 +1,7 @@
-#include "GUI/reward/VideoGiftForm.h"
+#include "GUI/reward/VideoRewardForm.h"
 
 #include "GUI/AlertDialog.h"
-#include "GUI/reward/GiftBoxForm.h"
+#include "GUI/reward/VideoGetGiftForm.h"
 #include "GUI/GameScene.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "GUI/reward/DailyTaskBoard.h"
+#include "GUI/reward/DailyTaskForm.h"
 
 #include <cstdio>
 

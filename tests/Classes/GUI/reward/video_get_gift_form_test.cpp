@@ -1,5 +1,5 @@
 // The gift boxes the video gift opens: the pick, what is paid and when, and the window's end.
-#include "GUI/reward/GiftBoxForm.h"
+#include "GUI/reward/VideoGetGiftForm.h"
 #include "GUI/WindowMakers.h"
 #include "engine/skeleton.h"
 #include "reward_window_fixture.h"
