@@ -431,30 +431,40 @@ void Form::offerWallReward(Ref* amount) {
     delayExecute(this, 0.5f, [self, n] { self->showRewardPopup("imgs/common/ui_reward_0.png", n, nullptr); });
 }
 
-void Form::playMiniGame(bool showBannerOnLeave, std::function<void()> callback) {
-    KivSDK::getInstance()->hideOptAD();
-    KivSDK::getInstance()->hideBannerAD();
+void Form::launchMiniGames(MiniGameAds ads, std::function<void(int)> onResult) {
+    const bool hostPaced = ads == MiniGameAds::HostPaced;
     MiniGTools* mg = MiniGTools::getInstance();
     mg->isSoundEnabledHook = [] { return SoundManage::getInstance()->isSoundOn(); };
-    mg->isNativeAdLoadedHook = [] { return KivSDK::getInstance()->haveNativeAd(); };
-    mg->isShowAdLeaveGameHook = [showBannerOnLeave] { return showBannerOnLeave; };
     mg->showNativeAdHook = [](const Rect& r) { GTools::getInstance()->showNativeWithRect(r, true); };
-    mg->hideNativeAdHook = [] { KivSDK::getInstance()->hideNativeAd(); };
     mg->showLoadingNativeAdHook = [] { KivSDK::getInstance()->showNativeAdForLoading(); };
+    mg->hideNativeAdHook = [] { KivSDK::getInstance()->hideNativeAd(); };
+    mg->isNativeAdLoadedHook = [] { return KivSDK::getInstance()->haveNativeAd(); };
+    mg->isRejectPopAndNativeHook = [hostPaced] { return !hostPaced; };
     mg->showPop1Hook = [] {};
     mg->showPop2Hook = [] {};
-    mg->confirmPop2Hook = [] { GTools::getInstance()->endRandomPopAd(); };
     mg->showNormalPopAdHook = [] {};
+    if (hostPaced) {
+        mg->isShowRandomPopAvailableHook = [] { return GTools::getInstance()->canShowRandomPopAd(); };
+        mg->confirmPop2Hook = [] { GTools::getInstance()->endRandomPopAd(); };
+    } else {
+        mg->isShowRandomPopAvailableHook = [] { return true; };
+        mg->confirmPop2Hook = [] {};
+    }
     mg->hidePopAdHook = [] { KivSDK::getInstance()->exitAD(); };
     mg->hideBannerAdHook = [] { KivSDK::getInstance()->hideBannerAD(); };
-    mg->isRejectPopAndNativeHook = [] { return false; };
-    mg->isShowRandomPopAvailableHook = [] { return GTools::getInstance()->canShowRandomPopAd(); };
     SoundManage::getInstance()->stopMusic();
     SoundManage::getInstance()->stopSound();
     Director::getInstance().pushScene(MiniGame::loadMiniGame(true));
+    mg->SetResultCallback(std::move(onResult));
+}
+
+void Form::playMiniGame(bool showBannerOnLeave, std::function<void()> callback) {
+    KivSDK::getInstance()->hideOptAD();
+    KivSDK::getInstance()->hideBannerAD();
+    MiniGTools::getInstance()->isShowAdLeaveGameHook = [showBannerOnLeave] { return showBannerOnLeave; };
     // The result step holds this window, so it is alive when the mini games come back.
     RefPtr<Form> self(this);
-    mg->SetResultCallback([self, callback](int result) {
+    launchMiniGames(MiniGameAds::HostPaced, [self, callback](int result) {
         KivSDK::getInstance()->hideNativeAd();
         if (result == MINI_GAME_RESULT_SUCCESS) Player::getInstance()->addCoins(kMiniGameCoins);
         if (!self->getParent()) {

@@ -116,6 +116,13 @@ public:
     void removeUnlockTipsListenter();
     void showRewardVideo(const std::string& rewardKey);
     void playMiniGame(bool showBannerOnLeave, std::function<void()> callback);
+    // How the mini games treat advertisements: as the host paces random pop-ups (the framework's launcher
+    // and the earn-coins window), or with pop-ups always allowed and native ones kept off the panels (the
+    // study room).
+    enum class MiniGameAds { HostPaced, KeptOffPanels };
+    // Fills the mini games' hooks for `ads` (the leave-banner hook keeps what it held), stops music and
+    // sounds, pushes the mini-game scene and hands its result to `onResult`.
+    static void launchMiniGames(MiniGameAds ads, std::function<void(int)> onResult);
     // Asks first with the watch-video dialog; then plays a video when the host has one, else says so.
     void playVideo(const std::string& rewardKey, engine::Node* widget);
     const std::string& getVideoKey() const { return _videoKey; }

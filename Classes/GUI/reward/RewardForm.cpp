@@ -4,7 +4,6 @@
 #include "GUI/GameScene.h"
 #include "framework/Player.h"
 #include "minigame/MiniGTools.h"
-#include "minigame/MiniGame.h"
 
 using namespace engine;
 using TouchType = ui::Widget::TouchEventType;
@@ -159,26 +158,9 @@ void RewardForm::refreshCoins() {
 }
 
 void RewardForm::miniGameAction() {
-    MiniGTools* mg = MiniGTools::getInstance();
-    mg->isSoundEnabledHook = [] { return SoundManage::getInstance()->isSoundOn(); };
-    mg->showNativeAdHook = [](const Rect& r) { GTools::getInstance()->showNativeWithRect(r, true); };
-    mg->showLoadingNativeAdHook = [] { KivSDK::getInstance()->showNativeAdForLoading(); };
-    mg->hideNativeAdHook = [] { KivSDK::getInstance()->hideNativeAd(); };
-    mg->isNativeAdLoadedHook = [] { return KivSDK::getInstance()->haveNativeAd(); };
-    mg->isRejectPopAndNativeHook = [] { return false; };
-    mg->showPop1Hook = [] {};
-    mg->showPop2Hook = [] {};
-    mg->showNormalPopAdHook = [] {};
-    mg->isShowRandomPopAvailableHook = [] { return GTools::getInstance()->canShowRandomPopAd(); };
-    mg->confirmPop2Hook = [] { GTools::getInstance()->endRandomPopAd(); };
-    mg->hidePopAdHook = [] { KivSDK::getInstance()->exitAD(); };
-    mg->hideBannerAdHook = [] { KivSDK::getInstance()->hideBannerAD(); };
-    SoundManage::getInstance()->stopMusic();
-    SoundManage::getInstance()->stopSound();
-    Director::getInstance().pushScene(MiniGame::loadMiniGame(true));
     // The handler holds the window, so it is alive when the mini games come back.
     RefPtr<RewardForm> self(this);
-    mg->SetResultCallback([self](int result) { self->onMiniGameResult(result); });
+    launchMiniGames(MiniGameAds::HostPaced, [self](int result) { self->onMiniGameResult(result); });
 }
 
 void RewardForm::onMiniGameResult(int result) {

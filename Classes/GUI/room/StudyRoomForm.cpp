@@ -11,7 +11,6 @@
 #include "GUI/room/ToyRepairForm.h"
 #include "framework/Player.h"
 #include "minigame/MiniGTools.h"
-#include "minigame/MiniGame.h"
 
 using namespace engine;
 using TouchType = ui::Widget::TouchEventType;
@@ -258,26 +257,9 @@ void StudyRoomForm::onMiniGameTouch(Ref* sender, TouchType type) {
 }
 
 void StudyRoomForm::launchMiniGame() {
-    MiniGTools* mg = MiniGTools::getInstance();
-    mg->isSoundEnabledHook = [] { return SoundManage::getInstance()->isSoundOn(); };
-    mg->showNativeAdHook = [](const Rect& r) { GTools::getInstance()->showNativeWithRect(r, true); };
-    mg->showLoadingNativeAdHook = [] { KivSDK::getInstance()->showNativeAdForLoading(); };
-    mg->hideNativeAdHook = [] { KivSDK::getInstance()->hideNativeAd(); };
-    mg->isNativeAdLoadedHook = [] { return KivSDK::getInstance()->haveNativeAd(); };
-    mg->isRejectPopAndNativeHook = [] { return true; };
-    mg->showPop1Hook = [] {};
-    mg->showPop2Hook = [] {};
-    mg->showNormalPopAdHook = [] {};
-    mg->isShowRandomPopAvailableHook = [] { return true; };
-    mg->confirmPop2Hook = [] {};
-    mg->hidePopAdHook = [] { KivSDK::getInstance()->exitAD(); };
-    mg->hideBannerAdHook = [] { KivSDK::getInstance()->hideBannerAD(); };
-    SoundManage::getInstance()->stopMusic();
-    SoundManage::getInstance()->stopSound();
-    Director::getInstance().pushScene(MiniGame::loadMiniGame(true));
     // The handler holds the room, so it is alive when the mini games come back.
     RefPtr<StudyRoomForm> self(this);
-    mg->SetResultCallback([self](int result) { self->onMiniGameResult(result); });
+    launchMiniGames(MiniGameAds::KeptOffPanels, [self](int result) { self->onMiniGameResult(result); });
 }
 
 void StudyRoomForm::onMiniGameResult(int result) {

@@ -155,6 +155,42 @@ TEST_F(MiniGameLaunchTest, CoinRewardsSaturateInsteadOfWrapping) {
     }
 }
 
+TEST_F(MiniGameLaunchTest, EachAdvertisementPolicyFillsItsHooksAndLeavesTheLeaveBannerHookAlone) {
+    struct Case {
+        Form::MiniGameAds ads;
+        bool rejectsNative;
+    } cases[] = {{Form::MiniGameAds::HostPaced, false}, {Form::MiniGameAds::KeptOffPanels, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rejectsNative ? "kept off the panels" : "host paced");
+        Director::getInstance().reset();
+        startScene();
+        MiniGTools* mg = MiniGTools::getInstance();
+        mg->isShowAdLeaveGameHook = [] { return true; };
+        mg->isRejectPopAndNativeHook = nullptr;
+        mg->isShowRandomPopAvailableHook = nullptr;
+        mg->confirmPop2Hook = nullptr;
+        AudioEngine::getInstance().recording()->clearCalls();
+        std::vector<int> results;
+        Form::launchMiniGames(c.ads, [&results](int r) { results.push_back(r); });
+        EXPECT_EQ(AudioEngine::getInstance().recording()->countOf("stopMusic"), 1u);
+        EXPECT_EQ(AudioEngine::getInstance().recording()->countOf("stopAllEffects"), 1u);
+        EXPECT_EQ(mg->isRejectPopAndNative(), c.rejectsNative);
+        EXPECT_TRUE(mg->isShowRandomPopAvailable());
+        EXPECT_TRUE(mg->confirmPop2Hook);
+        EXPECT_TRUE(mg->isShowAdLeaveGameHook && mg->isShowAdLeaveGameHook()) << "left as it was";
+        for (auto* hook : {&mg->showPop1Hook, &mg->showPop2Hook, &mg->showNormalPopAdHook, &mg->hideNativeAdHook,
+                           &mg->showLoadingNativeAdHook, &mg->hidePopAdHook, &mg->hideBannerAdHook})
+            EXPECT_TRUE(*hook);
+        driver.frames(1);
+        EXPECT_EQ(Director::getInstance().sceneStackSize(), 2u);
+        mg->returnGameMainScene(MINI_GAME_RESULT_PLAYED);
+        driver.frames(1);
+        EXPECT_EQ(results, std::vector<int>{MINI_GAME_RESULT_PLAYED});
+        EXPECT_EQ(Director::getInstance().sceneStackSize(), 1u);
+        mg->isShowAdLeaveGameHook = nullptr;
+    }
+}
+
 TEST(MiniGTools, ClockText) {
     const std::pair<int, const char*> cases[] = {{0, "0:00"},  {9, "0:09"},    {10, "0:10"},  {65, "1:05"},
                                                  {120, "2:00"}, {3599, "59:59"}, {3600, "0:00"}};
