@@ -572,6 +572,7 @@ TEST_F(CoreTest, SceneChangesOfOneFrameAllRunInOrder) {
     EXPECT_EQ(entered, (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(d.getRunningScene(), c);
     ASSERT_EQ(d.sceneStackSize(), 2u);
+    EXPECT_EQ(d.getSceneBelowRunning(), b);
     d.popScene();
     frames(1);
     EXPECT_EQ(d.getRunningScene(), b);
@@ -586,6 +587,7 @@ TEST_F(CoreTest, SceneChangesOfOneFrameAllRunInOrder) {
     EXPECT_EQ(entered, (std::vector<std::string>{"e", "f"}));
     EXPECT_EQ(d.getRunningScene(), f);
     EXPECT_EQ(d.sceneStackSize(), 2u);
+    EXPECT_EQ(d.getSceneBelowRunning(), b);
 
     // A push and its pop in one frame; a pop past the last scene is refused with a log line.
     testing_support::LogCapture log;
@@ -598,6 +600,7 @@ TEST_F(CoreTest, SceneChangesOfOneFrameAllRunInOrder) {
     frames(1);
     EXPECT_EQ(d.getRunningScene(), b);
     EXPECT_EQ(d.sceneStackSize(), 1u);
+    EXPECT_EQ(d.getSceneBelowRunning(), nullptr);
     EXPECT_EQ(entered.back(), "b");
 }
 

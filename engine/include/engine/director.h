@@ -30,6 +30,8 @@ public:
     // Whether scene changes wait for the next frame.
     bool hasPendingScene() const;
     size_t sceneStackSize() const { return _stack.size(); }
+    // The scene a pop would uncover, or null when the running scene is the only one.
+    Scene* getSceneBelowRunning() const { return _stack.size() >= 2 ? _stack[_stack.size() - 2] : nullptr; }
 
     // Frame (window) size in pixels and the design size the game lays out in.
     void setFrameSize(float w, float h);

@@ -1,8 +1,11 @@
 // Random input against the real game as the headless host runs it: taps aimed at on-screen
 // touch-enabled widgets, random points, drags, rubs, back keys, waits, background and foreground,
-// and the host's callbacks, from a fresh save and from prepared ones. After every event: coins >= 0,
-// the day >= 1 and a known window on top; every 1,000 events the escape road (back keys, Yes, OK
-// and Close) must reach the hall within 240 s of game time.
+// and the host's callbacks, from a fresh save and from prepared ones; back keys and taps also arrive
+// while the game is in the background and are handled in the one frame at its return. After every
+// event: coins >= 0, the day >= 1, a known window on top, a mini game has the scene it was launched
+// from below it, and every pop-up is drawn over the window it was opened for and under no other
+// window; every 1,000 events the escape road (back keys, Yes, OK and Close) must reach the hall
+// within 240 s of game time.
 //
 // Seeded and reproducible: DUSTERKIN_MONKEY_EVENTS=N and DUSTERKIN_MONKEY_SEED=S run longer or
 // another seed by hand (the seed and the last 50 events are printed on a failure).
@@ -25,6 +28,7 @@
 #include "GUI/GameScene.h"
 #include "GUI/HomeForm.h"
 #include "GUI/NavMenuForm.h"
+#include "GUI/UIGuideForm.h"
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/room/RoomForm.h"
 #include "engine/engine.h"
@@ -35,6 +39,7 @@
 #include "framework/WindowID.h"
 #include "game_entry.h"
 #include "host_setup.h"
+#include "minigame/MiniBaseLayer.h"
 #include "minigame/MiniGTools.h"
 #include "minigame/MiniGame.h"
 #include "support/engine_fixture.h"
@@ -71,10 +76,19 @@ const std::set<int>& knownWindows() {
     return ids;
 }
 
+// How far the rooms of a prepared save are open.
+enum class Rooms {
+    AsTheDaysOpenThem,  // only those the hall has opened by the day
+    OpenedNotBought,    // every lockable room opened in the hall, none bought with coins
+    Bought,             // every room bought
+};
+
 struct Start {
     const char* name;
-    int day;        // 0: a fresh save
-    bool allRooms;  // every room unlocked
+    int day;  // 0: a fresh save
+    Rooms rooms;
+    int coins;
+    bool offerWallPays;
 };
 
 void PrintTo(const Start& s, std::ostream* os) { *os << s.name; }
@@ -85,14 +99,16 @@ public:
 
     // Plays the run; "" when every check held, else what broke.
     std::string play(const Start& start) {
+        _start = start;
         _saveDir = testing_support::makeTempDir("dk-monkey");
         hosts::EngineSetup setup;
         setup.saveDir = _saveDir;
         setup.seed = _seed;
         if (!hosts::setUpEngine(setup)) return "no save folder";
         TestHost::install();
-        if (start.day > 0) prepareSave(start);
         hosts::gameEntry().launch();
+        // After the launch, which finds the tables; before the first frame, which reads the save.
+        if (start.day > 0) prepareSave(start);
         seedRandom(_seed);
         _driver.frames(1);
         std::string broken;
@@ -126,9 +142,12 @@ private:
         save->setIntSave(SAVE_ID_INT_GAME_DAYS, start.day);
         for (int step = SAVE_ID_GUIDE_STEP1; step <= SAVE_ID_GUIDE_STEP5; ++step)
             save->setIntSave(static_cast<SAVE_ID>(step), 1);
-        if (start.allRooms)
-            for (const Module* m : ItemList::getInstance()->getModuleList()) Permission::getInstance()->unlockModule(m->ID);
-        Player::getInstance()->addCoins(200);
+        for (const Module* m : ItemList::getInstance()->getModuleList()) {
+            if (start.rooms == Rooms::Bought) Permission::getInstance()->unlockModule(m->ID);
+            if (start.rooms == Rooms::OpenedNotBought && m->IsUnlock)
+                KeyValueStore::getInstance().setBoolForKey(m->UnlockKey, true);
+        }
+        Player::getInstance()->addCoins(start.coins);
         KeyValueStore::getInstance().flush();
     }
 
@@ -142,15 +161,37 @@ private:
         if (_last.size() > 400) _last.pop_front();
     }
 
+    // The widgets on screen in the order they are drawn, and those of them that take touches.
     static void collect(Node* n, std::vector<Node*>& touchable, std::vector<Node*>& shown) {
         if (!n->isVisible()) return;
-        if (auto* w = dynamic_cast<ui::Widget*>(n)) {
-            if (engine::testing::Driver::whyNotOnScreen(w).empty()) {
-                shown.push_back(w);
-                if (w->isTouchEnabled()) touchable.push_back(w);
+        std::vector<Node*> kids = n->getChildren();
+        std::stable_sort(kids.begin(), kids.end(), [](const Node* a, const Node* b) { return drawnBefore(a, b); });
+        auto self = [&] {
+            auto* w = dynamic_cast<ui::Widget*>(n);
+            if (!w || !engine::testing::Driver::whyNotOnScreen(w).empty()) return;
+            shown.push_back(w);
+            if (w->isTouchEnabled()) touchable.push_back(w);
+        };
+        auto it = kids.begin();
+        for (; it != kids.end() && (*it)->getLocalZOrder() < 0; ++it) collect(*it, touchable, shown);
+        self();
+        for (; it != kids.end(); ++it) collect(*it, touchable, shown);
+    }
+
+    // The touchable widgets that a tap on their centre reaches: no widget drawn in front of one
+    // takes and swallows a touch there.
+    static std::vector<Node*> reachable(const std::vector<Node*>& touchable) {
+        std::vector<Node*> out;
+        for (size_t i = 0; i < touchable.size(); ++i) {
+            const Vec2 c = engine::testing::Driver::centreOf(touchable[i]);
+            bool covered = false;
+            for (size_t k = i + 1; k < touchable.size() && !covered; ++k) {
+                auto* front = static_cast<ui::Widget*>(touchable[k]);
+                covered = front->isSwallowTouches() && front->hitTest(c);
             }
+            if (!covered) out.push_back(touchable[i]);
         }
-        for (Node* c : n->getChildren()) collect(c, touchable, shown);
+        return out;
     }
 
     // The windows on screen, by their ids and by the mini games' layers.
@@ -207,9 +248,12 @@ private:
             collect(s, touchable, shown);
             noteWindows(s);
         }
+        // Most taps go to what a child can reach; some to any widget that takes touches, covered or not.
+        const std::vector<Node*> front = reachable(touchable);
+        const std::vector<Node*>& tappable = !front.empty() && pick(4) != 0 ? front : touchable;
         const int roll = pick(100);
-        if (roll < 40 && !touchable.empty()) {
-            Node* w = touchable[pick((int)touchable.size())];
+        if (roll < 40 && !tappable.empty()) {
+            Node* w = tappable[pick((int)tappable.size())];
             note("tap " + nameOf(w) + " at " + at(engine::testing::Driver::centreOf(w)));
             (void)_driver.tap(w);
         } else if (roll < 50) {
@@ -238,19 +282,15 @@ private:
             double d = pick(4) == 0 ? uniform(1.0, 4.0) : uniform(0.02, 0.8);
             note("wait " + std::to_string(d));
             _driver.advance(d);
-        } else if (roll < 89) {
-            note("background, foreground");
-            hosts::gameEntry().enterBackground();
-            _driver.advance(0.5);
-            if (pick(2)) (void)_driver.tap(randomPoint());
-            hosts::gameEntry().enterForeground();
-            _driver.frames(1);
-        } else if (roll < 92) {
+        } else if (roll < 90) {
+            inTheBackground();
+        } else if (roll < 93) {
             if (pick(2)) {
                 note("host: reward video watched");
                 hosts::gameEntry().finishWatchView();
             } else {
-                int amount = pick(3) == 0 ? -pick(50) : pick(200);
+                // A start that keeps its rooms unbought gets no coins from the offer wall.
+                int amount = pick(3) == 0 || !_start.offerWallPays ? -pick(50) : pick(200);
                 note("host: offer-wall gift of " + std::to_string(amount));
                 hosts::gameEntry().finishGift(amount);
             }
@@ -262,6 +302,135 @@ private:
         }
     }
 
+    // Back keys and taps that come while the game is in the background: no frame runs until it comes
+    // back, so the requests they make are all handled in the one frame at its return.
+    void inTheBackground() {
+        note("background");
+        hosts::gameEntry().enterBackground();
+        _driver.advance(0.5);
+        const int inputs = pick(4);
+        for (int k = 0; k < inputs; ++k) {
+            const int kind = pick(5);
+            std::vector<Node*> touchable, shown;
+            if (Scene* s = Director::getInstance().getRunningScene()) collect(s, touchable, shown);
+            if (kind < 2) {
+                note("  back");
+                _driver.back();
+            } else if (kind < 4 && !touchable.empty()) {
+                const std::vector<Node*> front = reachable(touchable);
+                Node* w = front.empty() ? touchable[pick((int)touchable.size())] : front[pick((int)front.size())];
+                note("  tap " + nameOf(w) + " at " + at(engine::testing::Driver::centreOf(w)));
+                (void)_driver.tap(w);
+            } else {
+                Vec2 p = randomPoint();
+                note("  tap " + at(p));
+                (void)_driver.tap(p);
+            }
+        }
+        note("foreground");
+        hosts::gameEntry().enterForeground();
+        _driver.frames(1);
+    }
+
+    static bool isMiniGameScene(const Scene* s) {
+        for (Node* c : s->getChildren())
+            if (dynamic_cast<MiniGame*>(c) || dynamic_cast<MiniGamePreview*>(c) || dynamic_cast<MiniLoadingLayer*>(c) ||
+                dynamic_cast<MiniBaseLayer*>(c))
+                return true;
+        return false;
+    }
+
+    // While the mini games run, the scene they were pushed over (the game scene, or the title) waits
+    // below them for their result.
+    std::string miniGameOverItsLauncher() {
+        Director& d = Director::getInstance();
+        Scene* running = d.getRunningScene();
+        if (!isMiniGameScene(running)) {
+            _launcher = running;
+            return {};
+        }
+        Scene* below = d.getSceneBelowRunning();
+        if (!below) return "a mini game runs with no scene below it";
+        if (below != _launcher) {
+            std::string what = dynamic_cast<GameScene*>(below) ? "another game scene" : typeid(*below).name();
+            return "a mini game runs over " + what + ", not over the scene that launched it";
+        }
+        return {};
+    }
+
+    // The pop-ups of the game scene: its children besides the current window, the guide, the menu and
+    // the room lock, and the task board in the menu's pop layer; each with the child of the scene it
+    // is drawn in.
+    struct PopUp {
+        Node* node;
+        Node* drawnIn;
+    };
+    static std::vector<PopUp> popUpsOf(GameScene* gs) {
+        std::vector<PopUp> out;
+        for (Node* c : gs->getChildren()) {
+            if (!c->isVisible()) continue;
+            if (c == gs->getCurrentWindow() || c == gs->getGuideForm() || c == gs->getLockForm()) continue;
+            if (c == gs->getNavForm()) {
+                if (Node* layer = gs->getNavForm()->getPopLayer(); layer && layer->isVisible())
+                    for (Node* p : layer->getChildren())
+                        if (p->isVisible()) out.push_back({p, c});
+                continue;
+            }
+            out.push_back({c, c});
+        }
+        return out;
+    }
+
+    static bool drawnBefore(const Node* a, const Node* b) {
+        if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+        return a->getOrderOfArrival() < b->getOrderOfArrival();
+    }
+
+    // The window's id and class, read while it is alive.
+    static std::string windowText(const Form* f, int id) {
+        return "window " + std::to_string(id) + (f ? std::string(" (") + typeid(*f).name() + ")" : std::string());
+    }
+
+    // A pop-up belongs to the window that was current when it first showed: it is drawn only while
+    // that window is current, above its room lock and above every pop-up that was there before it.
+    std::string popUpsOverTheirWindows() {
+        GameScene* gs = GameScene::running();
+        if (!gs) return {};
+        Form* current = gs->getCurrentWindow();
+        const int id = gs->getCurrentForm();
+        std::map<PopUpKey, Owner> seen;
+        std::vector<std::pair<PopUp, const Owner*>> shown;
+        for (const PopUp& p : popUpsOf(gs)) {
+            const PopUpKey key{p.node, p.node->getOrderOfArrival()};
+            auto it = _popUpOwners.find(key);
+            const Owner owner = it != _popUpOwners.end() ? it->second : Owner{current, id, windowText(current, id), _played};
+            shown.emplace_back(p, &(seen[key] = owner));
+        }
+        // In the order they opened (pop-ups first seen after the same event: in the order they were added).
+        std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+            if (a.second->since != b.second->since) return a.second->since < b.second->since;
+            return a.first.node->getOrderOfArrival() < b.first.node->getOrderOfArrival();
+        });
+        std::string broken;
+        Form* lock = gs->getLockForm();
+        for (size_t i = 0; i < shown.size() && broken.empty(); ++i) {
+            const PopUp& p = shown[i].first;
+            const Owner& owner = *shown[i].second;
+            const std::string what = std::string("pop-up ") + typeid(*p.node).name() + " opened over " + owner.text;
+            if (owner.window != current || owner.id != id) {
+                broken = what + " is drawn over " + windowText(current, id);
+            } else if (lock && lock->isVisible() && drawnBefore(p.drawnIn, lock)) {
+                broken = what + " is drawn under its room lock";
+            } else {
+                for (size_t k = 0; k < i && broken.empty(); ++k)
+                    if (shown[k].first.drawnIn != p.drawnIn && drawnBefore(p.drawnIn, shown[k].first.drawnIn))
+                        broken = what + " is drawn under " + typeid(*shown[k].first.node).name() + ", which was there before it";
+            }
+        }
+        _popUpOwners.swap(seen);
+        return broken;
+    }
+
     std::string check() {
         if (Player::getInstance()->getCoins() < 0) return "coins below 0";
         if (SaveManage::getInstance()->getIntSave(SAVE_ID_INT_GAME_DAYS, 0) < 1) return "the day is below 1";
@@ -271,7 +440,8 @@ private:
             if (!knownWindows().count(id)) return "window " + std::to_string(id) + " on top of the game scene";
             if (!gs->getCurrentWindow()) return "no current window in the game scene";
         }
-        return {};
+        if (std::string b = miniGameOverItsLauncher(); !b.empty()) return b;
+        return popUpsOverTheirWindows();
     }
 
     // The running scene's windows and layers, for failure messages.
@@ -318,18 +488,22 @@ private:
         while (Clock::now() - t0 < kEscapeLimit) {
             if (inHall()) return {};
             bool tapped = false;
-            // The topmost message dialog answers first: a button of one under it takes no tap.
-            Node* scope = Director::getInstance().getRunningScene();
-            for (Node* c : scope ? scope->getChildren() : std::vector<Node*>{})
-                if (dynamic_cast<AlertDialog*>(c) && c->isVisible()) scope = c;
-            for (const char* b : {"Btn_Yes", "Btn_OK", "Btn_Ok", "Button_Quit", "Btn_Close", "Btn_StartGame"}) {
-                Node* n = scope ? frontMostTappable(scope, b) : nullptr;
-                if (n) {
-                    note(std::string("escape: tap ") + b);
-                    (void)_driver.tap(n);
-                    tapped = true;
-                    break;
+            // The front-most pop-up answers first: a button of a window under it takes no tap.
+            Scene* running = Director::getInstance().getRunningScene();
+            Node* top = nullptr;
+            for (Node* c : running ? running->getChildren() : std::vector<Node*>{})
+                if (c->isVisible() && c->getLocalZOrder() >= 10 && (!top || drawnBefore(top, c))) top = c;
+            for (Node* scope : {top, static_cast<Node*>(running)}) {
+                for (const char* b : {"Btn_Yes", "Btn_OK", "Btn_Ok", "Button_Quit", "Btn_Close", "Btn_StartGame"}) {
+                    Node* n = scope ? frontMostTappable(scope, b) : nullptr;
+                    if (n) {
+                        note(std::string("escape: tap ") + b);
+                        (void)_driver.tap(n);
+                        tapped = true;
+                        break;
+                    }
                 }
+                if (tapped) break;
             }
             if (!tapped) {
                 note("escape: back (" + onScreen() + ")");
@@ -339,6 +513,19 @@ private:
         }
         return "the escape road did not reach the hall within 240 s; on screen: " + onScreen();
     }
+
+    // The window a pop-up was opened over (it may be gone: only its text is read).
+    struct Owner {
+        const Form* window;
+        int id;
+        std::string text;
+        long since;  // events played when it first showed
+    };
+    // A node and its order of arrival, so that a new pop-up at a freed one's address is not taken for it.
+    using PopUpKey = std::pair<const Node*, unsigned>;
+    std::map<PopUpKey, Owner> _popUpOwners;
+    const Scene* _launcher = nullptr;
+    Start _start{};
 
     uint32_t _seed;
     long _events;
@@ -368,8 +555,11 @@ TEST_P(MonkeyTest, RandomInputBreaksNoRuleAndTheHallIsAlwaysWithinReach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, MonkeyTest,
-                         ::testing::Values(Start{"fresh", 0, false}, Start{"day3", 3, true}, Start{"day6", 6, true},
-                                           Start{"day9", 9, true}),
+                         ::testing::Values(Start{"fresh", 0, Rooms::AsTheDaysOpenThem, 0, true},
+                                           Start{"day3", 3, Rooms::Bought, 200, true},
+                                           Start{"day3_opened_not_bought", 3, Rooms::OpenedNotBought, 10, false},
+                                           Start{"day6", 6, Rooms::Bought, 200, true},
+                                           Start{"day9", 9, Rooms::Bought, 200, true}),
                          [](const ::testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
 
 }  // namespace
