@@ -1,14 +1,16 @@
-// Random input against the real game as the headless host runs it: taps aimed at on-screen
-// touch-enabled widgets, random points, drags, rubs, back keys, waits, background and foreground,
-// and the host's callbacks, from a fresh save and from prepared ones; back keys and taps also arrive
-// while the game is in the background and are handled in the one frame at its return. After every
+// Random input against the real game as the headless host runs it: taps on what a child can reach
+// and on any touch-enabled widget, random points, drags, rubs, back keys, waits, background and
+// foreground, and the host's callbacks, from a fresh save and from prepared ones; back keys and taps
+// also arrive while the game is in the background and are handled in the one frame at its return.
+// In a room most events play it on as a child who knows the room would (the aimed help), and each
+// start heads for the windows it must reach and checks at its end that it reached them. After every
 // event: coins >= 0, the day >= 1, a known window on top, a mini game has the scene it was launched
-// from below it, and every pop-up is drawn over the window it was opened for and under no other
-// window; every 1,000 events the escape road (back keys, Yes, OK and Close) must reach the hall
-// within 240 s of game time.
+// from below it, and every pop-up is drawn only over the window it was opened for, above its room
+// lock and above every pop-up shown before it; every 1,000 events the escape road (back keys, Yes,
+// OK, Close and the lottery's taps) must reach the hall within 240 s of game time.
 //
 // Seeded and reproducible: DUSTERKIN_MONKEY_EVENTS=N and DUSTERKIN_MONKEY_SEED=S run longer or
-// another seed by hand (the seed and the last 50 events are printed on a failure).
+// another seed by hand (the seed and the last 400 events are printed on a failure).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,11 +28,15 @@
 #include "GUI/AlertDialog.h"
 #include "GUI/Form.h"
 #include "GUI/GameScene.h"
+#include "GUI/HallForm.h"
 #include "GUI/HomeForm.h"
 #include "GUI/NavMenuForm.h"
 #include "GUI/UIGuideForm.h"
 #include "GUI/Item/ItemWidget.h"
+#include "GUI/reward/LotteryForm.h"
+#include "GUI/reward/ScenePreviewForm.h"
 #include "GUI/room/RoomForm.h"
+#include "GUI/room/StudyRoomForm.h"
 #include "engine/engine.h"
 #include "engine/testing/driver.h"
 #include "framework/Permission.h"
@@ -71,7 +77,7 @@ const std::set<int>& knownWindows() {
         WINDOW_ID_HALL,          WINDOW_ID_PARLOUR,         WINDOW_ID_TOILET,        WINDOW_ID_TOILET_SINK,
         WINDOW_ID_TOILET_TOILET, WINDOW_ID_TOILET_BATHTUB,  WINDOW_ID_KITCHEN,       WINDOW_ID_KITCHEN_SINK,
         WINDOW_ID_BEDROOM,       WINDOW_ID_BALCONY,         WINDOW_ID_BALCONY_FLOWER, WINDOW_ID_LAUNDRY,
-        WINDOW_ID_LAUNDRY_OUTSIDE, WINDOW_ID_STUDY_ROOM,    WINDOW_ID_TOY_REPAIR,    WINDOW_ID_GAME_SCENE_LOADING,
+        WINDOW_ID_LAUNDRY_OUTSIDE, WINDOW_ID_STUDY_ROOM,    WINDOW_ID_TOY_REPAIR,    WINDOW_ID_GAME_SCENE_LOADING, WINDOW_ID_CELEBRATE,
     };
     return ids;
 }
@@ -80,7 +86,7 @@ const std::set<int>& knownWindows() {
 enum class Rooms {
     AsTheDaysOpenThem,  // only those the hall has opened by the day
     OpenedNotBought,    // every lockable room opened in the hall, none bought with coins
-    Bought,             // every room bought
+    Bought,             // every room opened in the hall and bought
 };
 
 struct Start {
@@ -89,6 +95,8 @@ struct Start {
     Rooms rooms;
     int coins;
     bool offerWallPays;
+    bool dayDone;  // every room finished today: the night and the study room come first
+    std::vector<int> mustReach;  // windows the run has to reach; the aimed help heads for them
 };
 
 void PrintTo(const Start& s, std::ostream* os) { *os << s.name; }
@@ -144,8 +152,18 @@ private:
             save->setIntSave(static_cast<SAVE_ID>(step), 1);
         for (const Module* m : ItemList::getInstance()->getModuleList()) {
             if (start.rooms == Rooms::Bought) Permission::getInstance()->unlockModule(m->ID);
-            if (start.rooms == Rooms::OpenedNotBought && m->IsUnlock)
+            if (start.rooms != Rooms::AsTheDaysOpenThem && m->IsUnlock)
                 KeyValueStore::getInstance().setBoolForKey(m->UnlockKey, true);
+        }
+        // From day 6 the lotteries have won every part of the first toy; it waits for its repair.
+        const std::vector<const Toy*> toys = ItemList::getInstance()->getToyList();
+        if (start.day >= 6 && !toys.empty())
+            for (int part = 0; part < toys.front()->Chips; ++part)
+                KeyValueStore::getInstance().setBoolForKey(toys.front()->Key + "_" + std::to_string(part), true);
+        if (start.dayDone) {
+            save->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+            for (const Module* m : ItemList::getInstance()->getModuleList())
+                save->setIntSave(static_cast<SAVE_ID>(SAVE_ID_MODULE_SALOON_FINISH + m->ID - 1), 1);
         }
         Player::getInstance()->addCoins(start.coins);
         KeyValueStore::getInstance().flush();
@@ -210,34 +228,193 @@ private:
         return o.str();
     }
 
-    // Finishes a step of the room on top through its own step list: drags its items onto their
-    // targets and rubs its targets with the current tool.
-    bool assist() {
+    // The room or sub-room drawn on top of the game scene's current window (a sub-room is a child
+    // of its opener), or null.
+    static RoomForm* roomOnTop(Node* n) {
+        if (!n || !n->isVisible()) return nullptr;
+        std::vector<Node*> kids = n->getChildren();
+        std::stable_sort(kids.begin(), kids.end(), [](const Node* a, const Node* b) { return drawnBefore(a, b); });
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (RoomForm* r = roomOnTop(*it)) return r;
+        return dynamic_cast<RoomForm*>(n);
+    }
+
+    static bool onScreen(const Node* n) { return n && engine::testing::Driver::whyNotOnScreen(n).empty(); }
+
+    // The erasable dirt pictures of the room that are on screen.
+    static void dirtLayersOf(Node* n, std::vector<Node*>& out) {
+        if (!n->isVisible()) return;
+        if (dynamic_cast<RenderTexture*>(n) && onScreen(n)) out.push_back(n);
+        for (Node* c : n->getChildren())
+            if (!dynamic_cast<RoomForm*>(c)) dirtLayersOf(c, out);
+    }
+
+    // The room on top when nothing stands over it (a pop-up, a question, the task board, its lock).
+    static RoomForm* playableRoom() {
         GameScene* gs = GameScene::running();
-        auto* room = gs ? dynamic_cast<RoomForm*>(gs->getCurrentWindow()) : nullptr;
+        if (!gs || gs->isSwitchPending() || gs->getLockForm() || !popUpsOf(gs).empty()) return nullptr;
+        return roomOnTop(gs->getCurrentWindow());
+    }
+
+    // The windows a room's end or its steps open, by the room; the study room opens the toy repair.
+    static const std::map<int, std::vector<int>>& windowsBehindRooms() {
+        static const std::map<int, std::vector<int>> m = {
+            {WINDOW_ID_PARLOUR, {WINDOW_ID_LOTTERY, WINDOW_ID_CELEBRATE}},
+            {WINDOW_ID_KITCHEN, {WINDOW_ID_KITCHEN_SINK}},
+            {WINDOW_ID_TOILET, {WINDOW_ID_TOILET_SINK, WINDOW_ID_TOILET_TOILET, WINDOW_ID_TOILET_BATHTUB}},
+            {WINDOW_ID_BALCONY, {WINDOW_ID_BALCONY_FLOWER}},
+            {WINDOW_ID_LAUNDRY, {WINDOW_ID_LAUNDRY_OUTSIDE}},
+            {WINDOW_ID_BEDROOM, {WINDOW_ID_LOTTERY}},
+            {WINDOW_ID_STUDY_ROOM, {WINDOW_ID_TOY_REPAIR}},
+        };
+        return m;
+    }
+
+    bool wasReached(int windowId) const { return _reached.count("window " + std::to_string(windowId)) > 0; }
+    bool aimsAt(int windowId) const {
+        return std::find(_start.mustReach.begin(), _start.mustReach.end(), windowId) != _start.mustReach.end();
+    }
+
+    // On the way to a window the run must reach and has not: on the title, its start button; in the
+    // hall, the card of a room that leads to one; in the study room, a toy whose parts are all won.
+    bool headForUnreachedWindow(const std::vector<Node*>& touchable) {
+        bool done = true;
+        for (int w : _start.mustReach) done = done && wasReached(w);
+        if (done) return false;
+        std::vector<Node*> wanted;
+        const std::vector<Node*> front = reachable(touchable);
+        GameScene* gs = GameScene::running();
+        if (!gs) {
+            for (Node* n : front)
+                if (n->getName() == "Btn_StartGame") wanted.push_back(n);
+        } else if (gs->isSwitchPending() || gs->hasQuestion() || !popUpsOf(gs).empty()) {
+            return false;
+        } else if (dynamic_cast<HallForm*>(gs->getCurrentWindow())) {
+            for (const Module* m : ItemList::getInstance()->getModuleList()) {
+                auto behind = windowsBehindRooms().find(m->WindowID);
+                if (behind == windowsBehindRooms().end()) continue;
+                bool open = false;
+                for (int w : behind->second) open = open || (aimsAt(w) && !wasReached(w));
+                if (!open) continue;
+                for (Node* n : front)
+                    if (n->getName() == "Panel_Module_" + std::to_string(m->ID)) wanted.push_back(n);
+            }
+        } else if (dynamic_cast<StudyRoomForm*>(gs->getCurrentWindow()) && aimsAt(WINDOW_ID_TOY_REPAIR) &&
+                   !wasReached(WINDOW_ID_TOY_REPAIR)) {
+            for (const Toy* toy : ItemList::getInstance()->getToyList())
+                for (Node* n : front)
+                    if (n->getName() == toy->UI_Name) wanted.push_back(n);
+        }
+        if (wanted.empty()) return false;
+        Node* n = wanted[pick((int)wanted.size())];
+        note("head for an unreached window: tap " + nameOf(n));
+        (void)_driver.tap(n);
+        return true;
+    }
+
+    // Holds the tool and rubs it over the points, one move a frame, then lets it fly home.
+    void rubWithTool(ItemWidget* tool, const std::vector<Vec2>& points) {
+        _driver.press(engine::testing::Driver::centreOf(tool->_itemImage));
+        _driver.frames(1);
+        for (const Vec2& p : points) {
+            _driver.move(p);
+            _driver.frames(1);
+        }
+        _driver.release(points.empty() ? engine::testing::Driver::centreOf(tool->_itemImage) : points.back());
+        _driver.frames(1);
+        _driver.advance(0.8);
+    }
+
+    // Does what the room on top asks for next, as a child who knows the room would: closes its preview,
+    // taps where the guide's hand points, else through the room's step list taps an item that waits on its target
+    // for its gesture, rubs a live target with the current tool as many times as it still wants or
+    // sweeps a dirt picture, taps a tap item or drags an item onto its target, taps a target when
+    // there is no tool, or waits for the guide.
+    bool assist() {
+        RoomForm* room = playableRoom();
         if (!room) return false;
-        const auto& items = room->getStepItems();
-        const auto& targets = room->getStepTargets();
-        if (!items.empty() && (targets.empty() || pick(2) == 0)) {
+        GameScene* gs = GameScene::running();
+        std::vector<ItemWidget*> items;
+        for (ItemWidget* it : room->getStepItems())
+            if (!it->_isDone && it->_itemImage && it->isEnabled() && onScreen(it->_itemImage)) items.push_back(it);
+        std::vector<ui::Widget*> targets;
+        for (ui::Widget* t : room->getStepTargets())
+            if (t->getTag() > 0 && onScreen(t)) targets.push_back(t);
+        ItemWidget* tool = room->getCurrentTool();
+        const bool toolReady = tool && !tool->_isDone && tool->_itemImage && tool->isEnabled() && onScreen(tool->_itemImage);
+        std::vector<Node*> dirt;
+        dirtLayersOf(room, dirt);
+        // The room's story picture comes first; its close button ends it.
+        if (ScenePreviewForm* preview = firstOf<ScenePreviewForm>(room); preview && preview->isVisible())
+            if (Node* close = frontMostTappable(preview, "Img_Close")) {
+                note("assist: close the room's preview");
+                (void)_driver.tap(close);
+                _driver.advance(0.6);
+                return true;
+            }
+        // The guide's hand points at what the room wants tapped next.
+        UIGuideForm* guide = gs->getGuideForm();
+        Node* hand = guide ? guide->getClickHand() : nullptr;
+        if (hand && onScreen(hand) && hand->getParent()) {
+            note("assist: tap where the guide's hand points");
+            (void)_driver.tap(hand->getParent()->convertToWorldSpace(hand->getPosition()));
+            _driver.advance(0.4);
+            return true;
+        }
+
+        // An item that has flown onto its target for its gesture wants taps there.
+        for (ItemWidget* it : room->getStepItems())
+            if (!it->_isDone && onScreen(it->_gestureTips)) {
+                note("assist: tap step item " + nameOf(it->_itemImage ? static_cast<Node*>(it->_itemImage) : it) + " on its target");
+                (void)_driver.tap(engine::testing::Driver::centreOf(it));
+                _driver.advance(0.8);
+                return true;
+            }
+        if (toolReady && (!targets.empty() || !dirt.empty())) {
+            std::vector<Vec2> path;
+            if (!targets.empty() && (dirt.empty() || pick(2) == 0)) {
+                ui::Widget* t = targets[pick((int)targets.size())];
+                const Vec2 c = engine::testing::Driver::centreOf(t);
+                const int moves = std::min(t->getTag() + 6, 160);
+                for (int k = 0; k < moves; ++k) path.push_back(c + Vec2(k % 2 ? 10.0f : -10.0f, (float)(k % 3 - 1) * 6));
+                note("assist: rub " + nameOf(t) + " with " + nameOf(tool->_itemImage) + " " + std::to_string(moves) + " times");
+            } else {
+                Node* d = dirt[pick((int)dirt.size())];
+                const Rect box = d->getWorldBoundingBox();
+                for (float y = box.getMinY() + 15; y < box.getMaxY(); y += 30)
+                    for (int k = 0; k <= 12; ++k) {
+                        const float f = (float)k / 12;
+                        const float x = ((int)(y / 30) % 2) ? box.getMinX() + f * box.size.width : box.getMaxX() - f * box.size.width;
+                        path.push_back(Vec2(x, y));
+                    }
+                note("assist: sweep the dirt picture at " + at(engine::testing::Driver::centreOf(d)) + " with " +
+                     nameOf(tool->_itemImage));
+            }
+            rubWithTool(tool, path);
+            return true;
+        }
+        if (!items.empty()) {
             ItemWidget* item = items[pick((int)items.size())];
-            if (!item->isVisible()) return false;
-            const Vec2 from = engine::testing::Driver::centreOf(item);
-            ui::Widget* target = item->getTargetWidget();
-            const Vec2 to = target ? engine::testing::Driver::centreOf(target) : from;
-            note("assist: drag step item " + nameOf(item) + " to " + (target ? nameOf(target) : "itself"));
-            _driver.drag(from, to, 20);
+            const Vec2 from = engine::testing::Driver::centreOf(item->_itemImage);
+            if (ui::Widget* target = item->getTargetWidget()) {
+                note("assist: drag step item " + nameOf(item->_itemImage) + " to " + nameOf(target));
+                _driver.drag(from, engine::testing::Driver::centreOf(target), 12);
+            } else {
+                note("assist: tap step item " + nameOf(item->_itemImage));
+                (void)_driver.tap(from);
+            }
             _driver.advance(0.6);
             return true;
         }
-        if (targets.empty()) return false;
-        ui::Widget* target = targets[pick((int)targets.size())];
-        const Vec2 c = engine::testing::Driver::centreOf(target);
-        std::vector<Vec2> path;
-        if (ItemWidget* tool = room->getCurrentTool()) path.push_back(engine::testing::Driver::centreOf(tool));
-        for (int k = 0; k < 16; ++k) path.push_back(c + Vec2((k % 2 ? 50.0f : -50.0f), (float)((k % 4) - 2) * 20));
-        note("assist: rub step target " + nameOf(target));
-        _driver.stroke(path, 1.5);
-        _driver.advance(0.4);
+        if (!targets.empty() && !tool) {
+            ui::Widget* t = targets[pick((int)targets.size())];
+            note("assist: tap step target " + nameOf(t));
+            (void)_driver.tap(engine::testing::Driver::centreOf(t));
+            _driver.advance(0.4);
+            return true;
+        }
+        note("assist: wait for the guide");
+        _driver.advance(1.0);
         return true;
     }
 
@@ -251,6 +428,9 @@ private:
         // Most taps go to what a child can reach; some to any widget that takes touches, covered or not.
         const std::vector<Node*> front = reachable(touchable);
         const std::vector<Node*>& tappable = !front.empty() && pick(4) != 0 ? front : touchable;
+        // In a room, some events play it on.
+        if (playableRoom() && pick(100) < 70 && assist()) return;
+        if (pick(100) < 40 && headForUnreachedWindow(touchable)) return;
         const int roll = pick(100);
         if (roll < 40 && !tappable.empty()) {
             Node* w = tappable[pick((int)tappable.size())];
@@ -454,13 +634,28 @@ private:
             if (auto* f = dynamic_cast<Form*>(c)) out += "(" + std::to_string(f->getWindowID()) + ")";
             out += " ";
         }
-        if (GameScene* gs = GameScene::running()) out += "; current window " + std::to_string(gs->getCurrentForm());
+        if (GameScene* gs = GameScene::running()) {
+            out += "; current window " + std::to_string(gs->getCurrentForm());
+            if (gs->isSwitchPending()) out += ", a switch pending";
+            if (auto* room = dynamic_cast<RoomForm*>(gs->getCurrentWindow()); room && room->getResultLayer()) {
+                out += "; result layer:";
+                for (Node* p : room->getResultLayer()->getChildren()) out += std::string(" ") + typeid(*p).name();
+            }
+        }
         for (Node* c : s->getChildren())
             if (auto* m = dynamic_cast<NavMenuForm*>(c); m && m->getPopLayer()) {
                 out += "; menu pop layer:";
                 for (Node* p : m->getPopLayer()->getChildren()) out += std::string(" ") + typeid(*p).name();
             }
         return out;
+    }
+
+    template <class T>
+    static T* firstOf(Node* n) {
+        if (auto* t = dynamic_cast<T*>(n)) return t;
+        for (Node* c : n->getChildren())
+            if (T* t = firstOf<T>(c)) return t;
+        return nullptr;
     }
 
     static bool inHall() {
@@ -480,7 +675,8 @@ private:
         return nullptr;
     }
 
-    // Back keys, Yes, OK, a mini game's Quit and Close (and START on the title) until the hall is on top.
+    // Back keys, Yes, OK, a mini game's Quit, Close, START on the title and the lottery's tap surfaces,
+    // until the hall is on top.
     // (The task board over a room takes no back key: its OK is part of the road.)
     std::string escape() {
         note("escape road");
@@ -505,6 +701,15 @@ private:
                 }
                 if (tapped) break;
             }
+            // The lottery wants its two tap surfaces, the girl and then the box.
+            if (Node* lottery = !tapped && running ? firstOf<LotteryForm>(running) : nullptr)
+                for (const char* b : {"Panel_Click", "Panel_Game"})
+                    if (Node* n = frontMostTappable(lottery, b)) {
+                        note(std::string("escape: tap the lottery's ") + b);
+                        (void)_driver.tap(n);
+                        tapped = true;
+                        break;
+                    }
             if (!tapped) {
                 note("escape: back (" + onScreen() + ")");
                 _driver.back();
@@ -547,19 +752,28 @@ TEST_P(MonkeyTest, RandomInputBreaksNoRuleAndTheHallIsAlwaysWithinReach) {
     testing_support::LogCapture quiet;
     const std::string broken = monkey.play(start);
     EXPECT_EQ(broken, "") << start.name << ", " << monkey.history();
+    // A run cut short by a broken rule has not had its budget to get there.
+    for (int id : broken.empty() ? start.mustReach : std::vector<int>{})
+        EXPECT_TRUE(monkey.reached().count("window " + std::to_string(id))) << start.name << ": window " << id << " never reached";
     std::ostringstream reached;
-    for (const auto& [what, n] : monkey.reached()) reached << " [" << what << "]";
+    for (const auto& [what, n] : monkey.reached()) reached << " [" << what << ": " << n << "]";
     std::printf("monkey %s: %ld events, seed %u, reached:%s\n", start.name, monkey.played(), seed,
                 reached.str().c_str());
     hosts::removeTree(monkey.saveDir());
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, MonkeyTest,
-                         ::testing::Values(Start{"fresh", 0, Rooms::AsTheDaysOpenThem, 0, true},
-                                           Start{"day3", 3, Rooms::Bought, 200, true},
-                                           Start{"day3_opened_not_bought", 3, Rooms::OpenedNotBought, 10, false},
-                                           Start{"day6", 6, Rooms::Bought, 200, true},
-                                           Start{"day9", 9, Rooms::Bought, 200, true}),
+                         ::testing::Values(Start{"fresh", 0, Rooms::AsTheDaysOpenThem, 0, true, false,
+                                                 {WINDOW_ID_PARLOUR, WINDOW_ID_LOTTERY, WINDOW_ID_CELEBRATE}},
+                                           Start{"day3", 3, Rooms::Bought, 200, true, false,
+                                                 {WINDOW_ID_TOILET_SINK, WINDOW_ID_TOILET_TOILET, WINDOW_ID_TOILET_BATHTUB,
+                                                  WINDOW_ID_KITCHEN_SINK}},
+                                           Start{"day3_opened_not_bought", 3, Rooms::OpenedNotBought, 10, false, false,
+                                                 {WINDOW_ID_LOCK_MODULE, WINDOW_ID_UNLOCK_ITEM}},
+                                           Start{"day6", 6, Rooms::Bought, 200, true, false,
+                                                 {WINDOW_ID_BALCONY_FLOWER, WINDOW_ID_LAUNDRY_OUTSIDE}},
+                                           Start{"day9_rooms_done", 9, Rooms::Bought, 200, true, true,
+                                                 {WINDOW_ID_STUDY_ROOM, WINDOW_ID_TOY_REPAIR}}),
                          [](const ::testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
 
 }  // namespace
