@@ -1,4 +1,6 @@
 // The gift boxes the video gift opens: the pick, what is paid and when, and the window's end.
+#include <set>
+
 #include "GUI/reward/VideoGetGiftForm.h"
 #include "GUI/WindowMakers.h"
 #include "engine/skeleton.h"
@@ -13,12 +15,16 @@ class GiftBoxTest : public RewardWindowTest {
 protected:
     VideoGetGiftForm* open() {
         startGame();
+        countPosts("ENotify_Refresh");
+        return showAnother();
+    }
+    // A new gift-box window on the running game, its boxes in.
+    VideoGetGiftForm* showAnother() {
         gift = VideoGetGiftForm::create();
         EXPECT_NE(gift, nullptr);
         gift->show();
         gift->setSubWindowCallback([this](bool v) { reports.push_back(v); });
         keep = gift;
-        countPosts("ENotify_Refresh");
         driver.advance(1.0);
         return gift;
     }
@@ -91,6 +97,33 @@ TEST_F(GiftBoxTest, OnlyThePickedBoxPaysAtOneSecondAndTheWindowGoesAtFive) {
     EXPECT_EQ(reports, std::vector<bool>{true});
     EXPECT_FALSE(attached(gift));
     EXPECT_EQ(coins(), 5 + won);
+}
+
+// Every box draws its own 20 to 70 coins: over many seeds both ends come up and nothing outside them,
+// and the picked box pays what it shows.
+TEST_F(GiftBoxTest, AmountsReachBothEndsOfTwentyToSeventyOverSeedsAndNothingOutside) {
+    open();
+    std::set<int> seen;
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        seedRandom(seed);
+        if (seed > 1) showAnother();
+        const int before = coins();
+        const size_t pick = seed % 4;
+        ASSERT_TRUE(driver.tap(gift->getBoxes()[pick]));
+        driver.advance(3.05);  // every box revealed
+        for (int amount : gift->getAmounts()) {
+            EXPECT_GE(amount, 20);
+            EXPECT_LE(amount, 70);
+            seen.insert(amount);
+        }
+        EXPECT_EQ(coins(), before + gift->getAmounts()[pick]);
+        driver.advance(2.0);
+        ASSERT_FALSE(attached(gift));
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(*seen.begin(), 20);
+    EXPECT_EQ(*seen.rbegin(), 70);
 }
 
 TEST_F(GiftBoxTest, AWinNearTheLargestBalanceSaturates) {
