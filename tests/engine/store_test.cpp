@@ -1,5 +1,6 @@
-// The key-value store's batches: flushes held while one is open and written once when the outermost
-// one ends, reads seeing every write meanwhile, and flushes at once again afterwards.
+// The key-value store: typed reads of saved texts that are not numbers; its batches: flushes held
+// while one is open and written once when the outermost one ends, reads seeing every write meanwhile,
+// and flushes at once again afterwards.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,32 @@ using testing_support::FileWrites;
 using testing_support::LogCapture;
 
 namespace {
+
+// A number read from a saved text that is no number (a damaged or hand-edited save) is the caller's
+// default, whatever the default; a text that is a number reads as that number, 0 included.
+class StoreReadTest : public EngineTest {};
+
+TEST_F(StoreReadTest, AnIntOrFloatSavedAsTextThatIsNoNumberReadsTheCallersDefault) {
+    const struct {
+        const char* text;
+        bool number;
+        int asInt;
+        float asFloat;
+    } cases[] = {
+        {"", false, 0, 0},     {"abc", false, 0, 0}, {"true", false, 0, 0}, {"-", false, 0, 0},
+        {" ", false, 0, 0},    {"x12", false, 0, 0}, {"0", true, 0, 0},     {"-5", true, -5, -5},
+        {"0.5", true, 0, 0.5f},
+    };
+    KeyValueStore& store = KeyValueStore::getInstance();
+    store.open(_tmp + "/save.json");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        store.setStringForKey("value", c.text);
+        for (int def : {-7, 13}) EXPECT_EQ(store.getIntegerForKey("value", def), c.number ? c.asInt : def) << def;
+        for (float def : {-2.5f, 9.0f})
+            EXPECT_EQ(store.getFloatForKey("value", def), c.number ? c.asFloat : def) << def;
+    }
+}
 
 class StoreBatchTest : public EngineTest {
 protected:

@@ -159,10 +159,11 @@ UIGuideForm* GameTest::guide() const {
     return dynamic_cast<UIGuideForm*>(UIManager::getInstance()->findForm(WINDOW_ID_GUIDE));
 }
 
-bool GameTest::visible(const std::string& path) const {
-    Node* n = driver.find(path);
-    if (!n) return false;
-    for (Node* p = n; p; p = p->getParent())
+bool GameTest::visible(const std::string& path) const { return visible(driver.find(path)); }
+
+bool GameTest::visible(const Node* node) {
+    if (!node) return false;
+    for (const Node* p = node; p; p = p->getParent())
         if (!p->isVisible()) return false;
     return true;
 }

@@ -73,6 +73,7 @@ protected:
     engine::ui::Widget* widget(const std::string& path) const { return driver.find<engine::ui::Widget>(path); }
     // The node and every parent are visible (and, for shown(), it is running).
     bool visible(const std::string& path) const;
+    static bool visible(const engine::Node* node);
     bool shown(const std::string& path) const;
     // The message dialogs on the running scene, in draw order.
     std::vector<AlertDialog*> dialogs() const;

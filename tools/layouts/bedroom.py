@@ -37,10 +37,11 @@ def bedroom():
     # The bag panel jumps to y 0: its bags stand above the menu's mini-game and video buttons.
     bags_y = 235
 
-    def bag(name, picture, cover, x):
+    def bag(name, picture, cover, x, clothes):
+        """A bag with a place for each of its two clothes, shown as that cloth once it is in."""
         return img(name, b + picture, (x, bags_y), children=[
-            twin("Img_Cloth_1", b + "cloth_in_bag.png", (60, 120)),
-            twin("Img_Cloth_2", b + "cloth_in_bag.png", (140, 120)),
+            twin("Img_Cloth_1", b + "cloth_in_bag_%d.png" % clothes[0], (60, 120)),
+            twin("Img_Cloth_2", b + "cloth_in_bag_%d.png" % clothes[1], (140, 120)),
             img("Img_Cloth_Bag_Cover", b + cover, (100, 45)),
         ])
 
@@ -58,8 +59,8 @@ def bedroom():
         img("Img_Trash_2", "imgs/kitchen/junk_xiangjiaopi_01.png", (210, 390), rotation=-25),
         panel("Panel_Cloth_Bg", (20, -385), (600, 220), children=[
             img("Img_Cloth_Bg", b + "cloth_bg.png", (300, bags_y)),
-            bag("Img_Cloth_Bag_White", "bag_white.png", "bag_white_cover.png", 160),
-            bag("Img_Cloth_Bag_Color", "bag_color.png", "bag_color_cover.png", 440),
+            bag("Img_Cloth_Bag_White", "bag_white.png", "bag_white_cover.png", 160, (1, 2)),
+            bag("Img_Cloth_Bag_Color", "bag_color.png", "bag_color_cover.png", 440, (3, 4)),
         ]),
         trash_can(OFF),
     ])

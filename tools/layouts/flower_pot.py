@@ -34,10 +34,12 @@ def flower_skeleton():
     parts = [
         {"name": "root", "pivot": [0.5, 0]},
         {"name": "stem", "parent": "root", "picture": "stem", "pivot": [0.5, 0]},
-        {"name": "leaf_l", "parent": "stem", "pos": [-24, 50], "picture": "leaf", "rotation": 20},
-        {"name": "leaf_r", "parent": "stem", "pos": [24, 70], "picture": "leaf", "rotation": -20},
+        # each leaf grows out of the stem: its inner end is its pivot, inside the stem
+        {"name": "leaf_l", "parent": "stem", "pos": [-2, 50], "picture": "leaf", "rotation": 20, "pivot": [1, 0.5]},
+        {"name": "leaf_r", "parent": "stem", "pos": [2, 70], "picture": "leaf", "rotation": -20, "pivot": [0, 0.5]},
         {"name": "sprout", "parent": "root", "pos": [0, 10], "picture": "sprout"},
-        {"name": "head", "parent": "stem", "pos": [0, 125], "picture": "head"},
+        # the head's middle on the stem's top end, so it sits on the stem at every size
+        {"name": "head", "parent": "stem", "pos": [0, 116], "picture": "head"},
     ]
     skins = {"default": {}}
     for n in range(1, 7):

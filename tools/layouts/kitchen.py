@@ -12,12 +12,16 @@ def kitchen():
     foods = [("leftover_shengtang_01.png", (250, 510), (95, 665)),
              ("leftover_pisa_01.png", (350, 530), (95, 565)),
              ("leftover_shucai_01.png", (450, 510), (95, 465))]
+    # The leftovers' places lie in the open fridge, so the shut door hides what was put away.
+    fridge_at, fridge_size = (95, 560), (170, 360)
+    inside = [twin("Img_Food_%d" % (i + 1), k + f[0], (f[2][0] - fridge_at[0] + fridge_size[0] // 2,
+                                                      f[2][1] - fridge_at[1] + fridge_size[1] // 2))
+              for i, f in enumerate(foods)]
     game = [
         img("Img_Counter", k + "counter.png", (320, 330)),
-        img("Img_Fridge", k + "fridge.png", (95, 560)),
-        img("Img_Fridge_Cover", k + "fridge_open.png", (95, 560), visible=False),
+        img("Img_Fridge", k + "fridge.png", fridge_at),
+        img("Img_Fridge_Cover", k + "fridge_open.png", fridge_at, visible=False, children=inside),
     ]
-    game += [twin("Img_Food_%d" % (i + 1), k + f[0], f[2]) for i, f in enumerate(foods)]
     game += [
         img("Img_Knife_Strip", k + "knife_strip.png", (250, 760)),
         twin("Img_Knife", k + "leftover_daoju_01.png", (250, 760)),

@@ -1,7 +1,9 @@
 // The hall: its day cycle (the first day, a restart on the same day, the night after the day's
-// tasks and the new day, with the saved values each step leaves) and tapping its rooms (the story
-// dialog, the switch to the room, locked rooms and the rate offer).
+// tasks and the new day, with the saved values each step leaves; ten days played in a row with each
+// day's unlock and tasks) and tapping its rooms (the story dialog, the switch to the room, locked
+// rooms and the rate offer).
 #include <algorithm>
+#include <utility>
 
 #include "Entity/ItemList.h"
 #include "GUI/UIDialogForm.h"
@@ -92,6 +94,23 @@ TEST_F(HallDayCycleTest, FirstDayStandsByDayUnlocksTheDaysRoomAndOpensTheBoardAf
     EXPECT_FALSE(guide()->getIndicator()->isVisible());
     driver.advance(0.3);
     EXPECT_TRUE(guide()->getIndicator()->isVisible());
+}
+
+// The first board of the day is shown only once it has opened: one kept shut by a question over the
+// hall comes at the next visit.
+TEST_F(HallDayCycleTest, ABoardKeptShutByAQuestionIsStillToComeToday) {
+    setDay(1);
+    startGame();
+    driver.advance(1.0);
+    NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip", Integer::create(5));
+    driver.advance(0.6);
+    EXPECT_EQ(posts("ENotify_ShowDailyTaskBoard"), 1);
+    EXPECT_EQ(boardsMade, 0) << "not under nor over the question";
+    EXPECT_FALSE(SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false));
+    startGame();
+    driver.advance(1.6);
+    EXPECT_EQ(boardsMade, 1);
+    EXPECT_TRUE(SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false));
 }
 
 TEST_F(HallDayCycleTest, RestartOnTheSameDayStandsByDayAfterHalfASecondWithNoBoard) {
@@ -207,6 +226,70 @@ TEST_F(HallDayCycleTest, BackAtNightStartsANewDayAndOpensItsBoard) {
         EXPECT_GE(ids.front(), 1);
         EXPECT_LE(ids.back(), 6);
         EXPECT_EQ(HallForm::todayTasks().size(), 3u);
+    }
+}
+
+// A child's first ten days from a new save: each day's tasks opened from the hall and finished, the
+// board closed, the night in the study room and back to the hall. Each day's stand leaves the rooms
+// of the days so far unlocked (the bedroom last, on day 6), and every task of the day opens.
+TEST_F(HallDayCycleTest, EachDaysStandUnlocksItsRoomAndEveryTaskOfTheDayOpens) {
+    provideWindows({WINDOW_ID_PARLOUR, WINDOW_ID_KITCHEN, WINDOW_ID_TOILET, WINDOW_ID_LAUNDRY, WINDOW_ID_BALCONY,
+                    WINDOW_ID_BEDROOM, WINDOW_ID_STUDY_ROOM});
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_RATE_OK, true);  // no rate offer in the way
+    // The rooms still locked on days 1 to 6 and later: the kitchen opens on day 2, ... the bedroom on day 6.
+    const std::vector<int> lockedOnDay[] = {{2, 3, 4, 5, 6}, {3, 4, 5, 6}, {4, 5, 6}, {5, 6}, {6}, {}};
+    auto openFromTheHall = [&](int k) {
+        ASSERT_TRUE(driver.tap("Panel_Module_" + std::to_string(k)));
+        EXPECT_TRUE(dialogs().empty()) << "no locked-room message";
+        driver.advance(0.6);
+        auto* story = dynamic_cast<UIDialogForm*>(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG));
+        ASSERT_NE(story, nullptr) << "the room's story";
+        EXPECT_EQ(story->getSceneID(), k);
+        for (int i = 0; i < 20 && UIManager::getInstance()->findForm(WINDOW_ID_DIALOG); ++i) {
+            ASSERT_TRUE(driver.tap("Panel_Dialog"));
+            driver.advance(0.55);
+        }
+        driver.advance(3.05);
+        ASSERT_NE(gameScene()->getCurrentWindow(), nullptr);
+        EXPECT_EQ(gameScene()->getCurrentWindow()->getWindowID(), HallForm::windowOfModule(k));
+    };
+    setDay(1);
+    startGame();
+    driver.advance(1.6);
+    for (int day = 1; day <= 10; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        ASSERT_EQ(saved(SAVE_ID_INT_GAME_DAYS), day);
+        ASSERT_EQ(playing(), "ani_Day_Stand");
+        const std::vector<int>& locked = lockedOnDay[std::min(day, 6) - 1];
+        for (int k = 1; k <= 6; ++k) {
+            const bool expectLocked = std::find(locked.begin(), locked.end(), k) != locked.end();
+            EXPECT_EQ(visible("Img_Room_" + std::to_string(k) + "/Img_Lock"), expectLocked) << "room " << k;
+            EXPECT_EQ(unlockKeySet(k), !expectLocked) << "room " << k;
+        }
+        // The day's board opened by itself; closed with the tasks still to do.
+        ASSERT_TRUE(boardClose) << "no task board";
+        std::exchange(boardClose, nullptr)(false);
+        const std::vector<int> tasks = HallForm::todayTasks();
+        ASSERT_FALSE(tasks.empty());
+        if (day >= 7) {
+            EXPECT_EQ(tasks.size(), 3u) << "three drawn tasks";
+        }
+        for (int k : tasks) {
+            SCOPED_TRACE("task " + std::to_string(k));
+            ASSERT_NO_FATAL_FAILURE(openFromTheHall(k));
+            // The room's lottery marks it finished; back to the hall.
+            SaveManage::getInstance()->setIntSave(static_cast<SAVE_ID>(k + 4), 1);
+            gameScene()->showWinForm(WINDOW_ID_HALL);
+            driver.advance(0.6);
+        }
+        // All done: the board again, closed done; the night and the study room; back at night.
+        ASSERT_TRUE(boardClose) << "no board after the last task";
+        std::exchange(boardClose, nullptr)(true);
+        driver.advance(2.1);
+        ASSERT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_STUDY_ROOM);
+        driver.advance(3.1);
+        gameScene()->showWinForm(WINDOW_ID_HALL);
+        driver.advance(1.8);
     }
 }
 
@@ -401,6 +484,25 @@ TEST_F(HallRoomsTest, RateOfferFromDayThreeOnEveryFifthEntry) {
         if (!ds.empty()) {
             EXPECT_EQ(ds[0]->getMsgID(), 9);
         }
+    }
+}
+
+// The rate offer comes 0.5 s after entry: a room chosen or a question up by then keeps it away.
+TEST_F(HallRoomsTest, NoRateOfferOverARoomsStoryOrAnotherQuestion) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a room card tapped", [this] { ASSERT_TRUE(driver.tap("Panel_Module_1")); }},
+        {"a question up", [] { NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip", Integer::create(5)); }},
+    };
+    for (const auto& [what, before] : cases) {
+        SCOPED_TRACE(what);
+        Director::getInstance().reset();
+        SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 3);
+        HallForm::_status = 1;
+        HallForm::_taskCount = 1;
+        startGame();
+        before();
+        driver.advance(0.55);
+        for (AlertDialog* d : dialogs()) EXPECT_NE(d->getMsgID(), 9);
     }
 }
 

@@ -1,23 +1,24 @@
 // Fixture for the animation players: resources from tests/engine/anim/files and a running scene.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/engine_fixture.h"
 
 namespace anim_testing {
 
-class AnimTest : public testing_support::EngineTest {
+// A test whose resource root (and only search path) is `root`; the animation caches are emptied after it.
+class RootedTest : public testing_support::EngineTest {
 protected:
+    explicit RootedTest(std::string root) : _root(std::move(root)) {}
     void SetUp() override {
         EngineTest::SetUp();
         auto& fu = engine::FileUtils::getInstance();
         _oldRoot = fu.getResourceRoot();
         _oldPaths = fu.getSearchPaths();
-        fu.setResourceRoot(std::string(DUSTERKIN_RES_DIR) + "/tests/engine/anim/files");
+        fu.setResourceRoot(_root);
         fu.setSearchPaths({""});
-        scene = startScene();
-        base = engine::Director::getInstance().getTotalFrames();
     }
     void TearDown() override {
         EngineTest::TearDown();
@@ -27,6 +28,20 @@ protected:
         auto& fu = engine::FileUtils::getInstance();
         fu.setResourceRoot(_oldRoot);
         fu.setSearchPaths(_oldPaths);
+    }
+
+private:
+    std::string _root, _oldRoot;
+    std::vector<std::string> _oldPaths;
+};
+
+class AnimTest : public RootedTest {
+protected:
+    AnimTest() : RootedTest(std::string(DUSTERKIN_RES_DIR) + "/tests/engine/anim/files") {}
+    void SetUp() override {
+        RootedTest::SetUp();
+        scene = startScene();
+        base = engine::Director::getInstance().getTotalFrames();
     }
     // Frames run since SetUp (or since the last mark()).
     int frameNo() const { return (int)(engine::Director::getInstance().getTotalFrames() - base); }
@@ -44,10 +59,6 @@ protected:
 
     engine::Scene* scene = nullptr;
     uint64_t base = 0;
-
-private:
-    std::string _oldRoot;
-    std::vector<std::string> _oldPaths;
 };
 
 }  // namespace anim_testing

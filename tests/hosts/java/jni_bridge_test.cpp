@@ -1,7 +1,8 @@
-// The game's host bridge over JNI, against HostActivity in a real JVM.
+// The game's host bridge over JNI, against HostActivity and the JDK's own static methods in a real JVM.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,6 +170,52 @@ TEST_F(JniBridge, TextsReachTheHostAsTheSameCharacters) {
     clearCalls();
     sdk()->shareToEmail("a\xFF" "b");
     EXPECT_EQ(hostCalls(), Strings{"sendEmail(\"a\xEF\xBF\xBD" "b\")"});
+}
+
+// Every kind of argument and answer the bridge passes (int, boolean, float and text; boolean, int,
+// float and text answers) crosses JNI unchanged, in its place. The JDK's own static methods answer
+// with what they were given: each value would show a swap of places, an inverted boolean, a float
+// taken as an int or a cut int.
+TEST_F(JniBridge, EveryKindOfArgumentAndAnswerCrossesInItsPlaceUnchanged) {
+    const int intMin = std::numeric_limits<int>::min();
+    const struct {
+        const char* cls;
+        const char* name;
+        const char* sig;
+        std::vector<engine::HostArg> args;
+        engine::HostArg answer;
+    } cases[] = {
+        {"java/lang/String", "valueOf", "(Z)Ljava/lang/String;", {true}, "true"},
+        {"java/lang/String", "valueOf", "(Z)Ljava/lang/String;", {false}, "false"},
+        {"java/lang/Boolean", "compare", "(ZZ)I", {true, false}, 1},
+        {"java/lang/Boolean", "parseBoolean", "(Ljava/lang/String;)Z", {"true"}, true},
+        {"java/lang/Boolean", "parseBoolean", "(Ljava/lang/String;)Z", {"yes"}, false},
+        {"java/lang/Integer", "toString", "(II)Ljava/lang/String;", {2147483647, 16}, "7fffffff"},
+        {"java/lang/Math", "subtractExact", "(II)I", {intMin + 1, 1}, intMin},
+        {"java/lang/Float", "floatToRawIntBits", "(F)I", {0.1f}, 0x3dcccccd},
+        {"java/lang/Float", "compare", "(FF)I", {1.5f, -2.5f}, 1},
+        {"java/lang/Math", "scalb", "(FI)F", {-1.5f, 3}, -12.0f},
+        {"java/lang/Float", "parseFloat", "(Ljava/lang/String;)F", {"-0.1"}, -0.1f},
+        {"java/lang/Integer", "parseInt", "(Ljava/lang/String;I)I", {"-ff", 16}, -255},
+        {"java/lang/System", "getProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
+         {"dusterkin.no.such.property", "fallback \xF0\x9F\x8F\xA0"}, "fallback \xF0\x9F\x8F\xA0"},
+    };
+    auto& bridge = engine::HostBridge::getInstance();
+    ASSERT_NE(bridge.getBackend(), nullptr);
+    for (const auto& c : cases) {
+        std::string call = std::string(c.cls) + "." + c.name + "(";
+        for (const engine::HostArg& a : c.args) call += (call.back() == '(' ? "" : ",") + a.toString();
+        SCOPED_TRACE(call + ")");
+        engine::MethodInfo info;
+        ASSERT_TRUE(bridge.getStaticMethodInfo(info, c.cls, c.name, c.sig));
+        const engine::HostValue got = bridge.getBackend()->callStaticMethod(info, c.args);
+        EXPECT_FALSE(takePendingException());
+        if (!got) {
+            ADD_FAILURE() << "no answer";
+            continue;
+        }
+        EXPECT_TRUE(*got == c.answer) << "answered " << got->toString() << ", not " << c.answer.toString();
+    }
 }
 
 TEST_F(JniBridge, MissingClassesAndMethodsAreNotFoundAndLeaveNoException) {

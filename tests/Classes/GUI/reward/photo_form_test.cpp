@@ -222,6 +222,37 @@ TEST_F(PhotoTest, SavesThatCannotBeMadeReportNothingAndLeaveTheNextSavePossible)
     EXPECT_TRUE(photo->isSavedFlag());
 }
 
+// The host gets the picture's path as a text of at most 255 characters: a path of 255 is saved and
+// handed over whole, one of 256 is refused rather than cut to a path that names another file.
+TEST_F(PhotoTest, APathAtTheLengthLimitIsSavedWholeAndOneLongerIsRefused) {
+    namespace fs = std::filesystem;
+    const std::string save = fs::canonical(_tmp).string() + "/save";
+    fs::create_directories(save);
+    FileUtils::getInstance().setWritablePath(save);
+    const struct {
+        size_t length;
+        bool saved;
+    } cases[] = {{255, true}, {256, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " characters");
+        const std::string path = save + "/" + std::string(c.length - save.size() - 5, 'p') + ".jpg";
+        ASSERT_EQ(path.size(), c.length);
+        open(WINDOW_ID_HALL);  // a fresh window: one library save per window
+        host->clearCalls();
+        answerPath(path);
+        testing_support::LogCapture logs;
+        ASSERT_TRUE(tapButton("Btn_Photos"));
+        driver.frames(2);
+        EXPECT_EQ(calls("getCaptureImgPath"), 1u);
+        using Paths = std::vector<std::string>;
+        EXPECT_EQ(argsOf("flushCameraEnviroment"), c.saved ? Paths{path} : Paths{});
+        EXPECT_EQ(photo->isSavedFlag(), c.saved);
+        EXPECT_EQ(isJpeg(path), c.saved);
+        EXPECT_EQ(logs.contains("too long"), !c.saved);
+        EXPECT_TRUE(photo->getSavePath().empty()) << "the next save can start";
+    }
+}
+
 TEST_F(PhotoTest, ShareAndEmailWaitForTheGrownUpsGateOnEveryPlatform) {
     ASSERT_FALSE(KivSDK::getInstance()->isPhone()) << "this platform answers false";
     for (const char* button : {"Btn_Share", "Btn_Email"}) {

@@ -1,4 +1,6 @@
 // The gift boxes the video gift opens: the pick, what is paid and when, and the window's end.
+#include <set>
+
 #include "GUI/reward/VideoGetGiftForm.h"
 #include "GUI/WindowMakers.h"
 #include "engine/skeleton.h"
@@ -13,12 +15,16 @@ class GiftBoxTest : public RewardWindowTest {
 protected:
     VideoGetGiftForm* open() {
         startGame();
+        countPosts("ENotify_Refresh");
+        return showAnother();
+    }
+    // A new gift-box window on the running game, its boxes in.
+    VideoGetGiftForm* showAnother() {
         gift = VideoGetGiftForm::create();
         EXPECT_NE(gift, nullptr);
         gift->show();
         gift->setSubWindowCallback([this](bool v) { reports.push_back(v); });
         keep = gift;
-        countPosts("ENotify_Refresh");
         driver.advance(1.0);
         return gift;
     }
@@ -93,12 +99,75 @@ TEST_F(GiftBoxTest, OnlyThePickedBoxPaysAtOneSecondAndTheWindowGoesAtFive) {
     EXPECT_EQ(coins(), 5 + won);
 }
 
+// Every box draws its own 20 to 70 coins: over many seeds both ends come up and nothing outside them,
+// and the picked box pays what it shows.
+TEST_F(GiftBoxTest, AmountsReachBothEndsOfTwentyToSeventyOverSeedsAndNothingOutside) {
+    open();
+    std::set<int> seen;
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        seedRandom(seed);
+        if (seed > 1) showAnother();
+        const int before = coins();
+        const size_t pick = seed % 4;
+        ASSERT_TRUE(driver.tap(gift->getBoxes()[pick]));
+        driver.advance(3.05);  // every box revealed
+        for (int amount : gift->getAmounts()) {
+            EXPECT_GE(amount, 20);
+            EXPECT_LE(amount, 70);
+            seen.insert(amount);
+        }
+        EXPECT_EQ(coins(), before + gift->getAmounts()[pick]);
+        driver.advance(2.0);
+        ASSERT_FALSE(attached(gift));
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(*seen.begin(), 20);
+    EXPECT_EQ(*seen.rbegin(), 70);
+}
+
 TEST_F(GiftBoxTest, AWinNearTheLargestBalanceSaturates) {
     setCoins(0x7fffffff - 10);
     open();
     ASSERT_TRUE(driver.tap(gift->getBoxes()[0]));
     driver.advance(1.05);
     EXPECT_EQ(coins(), 0x7fffffff);
+}
+
+// A switch closes the boxes whenever it comes: the gift of the watched video is paid exactly once.
+TEST_F(GiftBoxTest, ASwitchAtAnyMomentPaysTheGiftExactlyOnce) {
+    struct Case {
+        const char* what;
+        bool pick;
+        double switchAfter;  // seconds after the pick (or after the boxes are up)
+    };
+    const Case cases[] = {
+        {"before the pick", false, 0.0},
+        {"after the pick, before the picked box opens", true, 0.5},
+        {"after the picked box has paid", true, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setCoins(5);
+        open();
+        const int refreshes = posts("ENotify_Refresh");
+        if (c.pick) {
+            ASSERT_TRUE(driver.tap(gift->getBoxes()[1]));
+        }
+        driver.advance(c.switchAfter);
+        gameScene()->showWinForm(WINDOW_ID_HALL);
+        driver.frames(1);
+        EXPECT_FALSE(attached(gift));
+        const int won = coins() - 5;
+        EXPECT_GE(won, 20);
+        EXPECT_LE(won, 70);
+        if (c.switchAfter > 1.0) {
+            EXPECT_EQ(won, gift->getAmounts()[1]) << "nothing more than the picked box";
+        }
+        EXPECT_EQ(posts("ENotify_Refresh"), refreshes + 1);
+        driver.advance(6.0);
+        EXPECT_EQ(coins(), 5 + won);
+    }
 }
 
 }  // namespace

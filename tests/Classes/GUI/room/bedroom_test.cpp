@@ -2,9 +2,14 @@
 // exact times, the clothes sorted into their bags, and the end with the lottery of module 6.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "GUI/Item/ItemWidget.h"
 #include "GUI/room/BedroomForm.h"
+#include "engine/image.h"
 #include "engine/particle.h"
+#include "engine/ui.h"
 #include "framework/KivUtils.h"
 #include "framework/Player.h"
 #include "framework/SaveManage.h"
@@ -266,6 +271,41 @@ TEST_F(BedroomTest, AClothDroppedOnTheWrongBagFliesHomeAndTheGuidePointsAtAnUnso
         EXPECT_TRUE(handAtAnyOf({cloth(2), cloth(4)}));
     }
     EXPECT_EQ(bedroom->getStepIndex(), 4);
+}
+
+// The mean colour of a picture's opaque pixels.
+engine::Color3B meanColour(Widget* picture) {
+    auto* view = dynamic_cast<engine::ui::ImageView*>(picture);
+    engine::Image image;
+    if (!view || !image.initWithImageFile(view->getFile())) return {};
+    long sum[3] = {0, 0, 0}, count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x) {
+            const engine::Color4B p = image.getPixel(x, y);
+            if (p.a < 128) continue;
+            sum[0] += p.r, sum[1] += p.g, sum[2] += p.b, ++count;
+        }
+    if (!count) return {};
+    return {static_cast<uint8_t>(sum[0] / count), static_cast<uint8_t>(sum[1] / count), static_cast<uint8_t>(sum[2] / count)};
+}
+
+int spread(const engine::Color3B& c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+
+TEST_F(BedroomTest, EachClothLooksWhiteOrColouredLikeItsBagAndShowsInItsPlaceThere) {
+    toTheBags();
+    const struct { int cloth; bool white; int slot; } clothes[] = {{1, true, 1}, {2, true, 2}, {3, false, 1}, {4, false, 2}};
+    for (const auto& c : clothes) {
+        SCOPED_TRACE(c.cloth);
+        const engine::Color3B lying = meanColour(cloth(c.cloth)), sorted = meanColour(slotOf(c.white, c.slot));
+        if (c.white) {
+            EXPECT_GE(static_cast<int>(std::min({lying.r, lying.g, lying.b})), 200) << "a white cloth is pale";
+            EXPECT_LE(spread(lying), 25) << "and has no colour";
+        } else {
+            EXPECT_GE(spread(lying), 50) << "a coloured cloth has colour";
+        }
+        // Sorted, the bag shows that cloth, not a stand-in.
+        EXPECT_LE(std::abs(lying.r - sorted.r) + std::abs(lying.g - sorted.g) + std::abs(lying.b - sorted.b), 60);
+    }
 }
 
 TEST_F(BedroomTest, WithNoCrumbsTheLastStepStillEndsTheRoom) {

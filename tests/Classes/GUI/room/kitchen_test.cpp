@@ -93,9 +93,11 @@ TEST_F(KitchenTest, PlayedFromThePreviewToTheCelebration) {
     driver.advance(0.35);
     EXPECT_TRUE(game("Img_Fridge_Cover")->isVisible());
     EXPECT_EQ(countEffect("fridge_close"), 0u);
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(visible(game("Img_Food_" + std::to_string(n)))) << n << " in the open fridge";
     driver.advance(0.1);
     EXPECT_FALSE(game("Img_Fridge_Cover")->isVisible()) << "1 s after the last arrival";
     EXPECT_EQ(countEffect("fridge_close"), 1u);
+    for (int n = 1; n <= 3; ++n) EXPECT_FALSE(visible(game("Img_Food_" + std::to_string(n)))) << n << " behind the shut door";
 
     // Step 3: the knife is held in its third picture; no sound on arrival.
     driver.press(worldOf(item("Img_Knife")));
