@@ -276,7 +276,8 @@ private:
     }
 
     // On the way to a window the run must reach and has not: on the title, its start button; in the
-    // hall, the card of a room that leads to one; in the study room, a toy whose parts are all won.
+    // hall, the card of a room that leads to one, or for the study room the day's board closed and
+    // the night awaited; in the study room, a toy whose parts are all won.
     bool headForUnreachedWindow(const std::vector<Node*>& touchable) {
         bool done = true;
         for (int w : _start.mustReach) done = done && wasReached(w);
@@ -284,9 +285,21 @@ private:
         std::vector<Node*> wanted;
         const std::vector<Node*> front = reachable(touchable);
         GameScene* gs = GameScene::running();
-        if (!gs) {
+        const bool nightWanted = aimsAt(WINDOW_ID_STUDY_ROOM) && !wasReached(WINDOW_ID_STUDY_ROOM);
+        auto named = [&](const char* name) {
             for (Node* n : front)
-                if (n->getName() == "Btn_StartGame") wanted.push_back(n);
+                if (n->getName() == name) wanted.push_back(n);
+        };
+        if (!gs) {
+            named("Btn_StartGame");
+        } else if (nightWanted && dynamic_cast<HallForm*>(gs->getCurrentWindow()) && !popUpsOf(gs).empty()) {
+            // The study room comes at night, once the day's board is closed; the hall is not left.
+            named("Btn_Ok");
+            named("Btn_No");
+        } else if (nightWanted && dynamic_cast<HallForm*>(gs->getCurrentWindow()) && HallForm::_status == 2) {
+            note("head for an unreached window: wait for the night");
+            _driver.advance(1.0);
+            return true;
         } else if (gs->isSwitchPending() || gs->hasQuestion() || !popUpsOf(gs).empty()) {
             return false;
         } else if (dynamic_cast<HallForm*>(gs->getCurrentWindow())) {
@@ -539,23 +552,26 @@ private:
     }
 
     // The pop-ups of the game scene: its children besides the current window, the guide, the menu and
-    // the room lock, and the task board in the menu's pop layer; each with the child of the scene it
-    // is drawn in.
+    // the room lock, and the task board in the menu's pop layer (a child of the menu or of the scene);
+    // each with the child of the scene it is drawn in.
     struct PopUp {
         Node* node;
         Node* drawnIn;
     };
     static std::vector<PopUp> popUpsOf(GameScene* gs) {
         std::vector<PopUp> out;
+        Node* boardLayer = gs->getNavForm() ? gs->getNavForm()->getPopLayer() : nullptr;
+        if (boardLayer && boardLayer->isVisible()) {
+            Node* drawnIn = boardLayer;
+            while (drawnIn->getParent() && drawnIn->getParent() != gs) drawnIn = drawnIn->getParent();
+            if (drawnIn->getParent() == gs && drawnIn->isVisible())
+                for (Node* p : boardLayer->getChildren())
+                    if (p->isVisible()) out.push_back({p, drawnIn});
+        }
         for (Node* c : gs->getChildren()) {
-            if (!c->isVisible()) continue;
-            if (c == gs->getCurrentWindow() || c == gs->getGuideForm() || c == gs->getLockForm()) continue;
-            if (c == gs->getNavForm()) {
-                if (Node* layer = gs->getNavForm()->getPopLayer(); layer && layer->isVisible())
-                    for (Node* p : layer->getChildren())
-                        if (p->isVisible()) out.push_back({p, c});
+            if (!c->isVisible() || c == boardLayer) continue;
+            if (c == gs->getCurrentWindow() || c == gs->getGuideForm() || c == gs->getLockForm() || c == gs->getNavForm())
                 continue;
-            }
             out.push_back({c, c});
         }
         return out;
