@@ -62,10 +62,10 @@ long envNumber(const char* name, long fallback) {
     return (end && *end == '\0' && n >= 0) ? n : fallback;
 }
 
-// Events per start in the README's test command: 10,000 in the plain build (about 10 s a start),
-// 3,000 under the sanitizers (several times slower).
+// Events per start in the README's test command: 10,000 in the plain build (about a second a start),
+// 6,000 under the sanitizers (several times slower), enough for each start to reach its windows.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kEventsPerStart = 3000;
+constexpr long kEventsPerStart = 6000;
 #else
 constexpr long kEventsPerStart = 10000;
 #endif
