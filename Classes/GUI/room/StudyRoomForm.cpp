@@ -6,6 +6,7 @@
 
 #include "Entity/ItemList.h"
 #include "GUI/AlertDialog.h"
+#include "GUI/GameScene.h"
 #include "GUI/NavMenuForm.h"
 #include "GUI/UIGuideForm.h"
 #include "GUI/room/ToyRepairForm.h"
@@ -289,6 +290,13 @@ void StudyRoomForm::onVideoTouch(Ref* sender, TouchType type) {
         cancelGuide();
         SaveManage::getInstance()->setBoolSave(SAVE_ID_GUIDE_STEP3, true);
         delayExecute(w, kButtonDelay, [this] {
+            // One question at a time: a leave question asked meanwhile covers the room and its buttons.
+            GameScene* gs = GameScene::running();
+            if (gs && gs->hasQuestion()) {
+                log("study room: a question is up; the video button does nothing");
+                guideRun();
+                return;
+            }
             if (KivSDK::getInstance()->canPlayVideo()) {
                 showRewardVideo(kVideoReward);
             } else {
