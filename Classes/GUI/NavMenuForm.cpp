@@ -219,9 +219,9 @@ void NavMenuForm::onButton(ui::Widget* w, TouchType t) {
     } else if (w == _btnBack) {
         delayExecute(w, 0.5f, [this] { goBackFrom(nullptr); });
     } else if (w == _btnHome) {
-        delayExecute(w, 0.5f, [] {
+        delayExecute(w, 0.5f, [this] {
             KivSDK::getInstance()->hideNativeAd();
-            Director::getInstance().replaceScene(HomeForm::scene());
+            Director::getInstance().replaceScene(HomeForm::scene(), this);
         });
     } else if (w == _btnCapture) {
         delayExecute(w, 0.5f, [this] { showCaptureForm(nullptr); });
@@ -412,7 +412,7 @@ void NavMenuForm::goBackFrom(Ref*) {
 
 void NavMenuForm::onGameExitHallCallback(AlertDialogButtonEnum b) {
     if (b != ALERT_BUTTON_YES) return;
-    Director::getInstance().replaceScene(HomeForm::scene());
+    Director::getInstance().replaceScene(HomeForm::scene(), this);
     KivSDK::getInstance()->hideNativeAd();
 }
 

@@ -260,7 +260,7 @@ void StudyRoomForm::onMiniGameTouch(Ref* sender, TouchType type) {
 void StudyRoomForm::launchMiniGame() {
     // The handler holds the room, so it is alive when the mini games come back.
     RefPtr<StudyRoomForm> self(this);
-    launchMiniGames(MiniGameAds::KeptOffPanels, [self](int result) { self->onMiniGameResult(result); });
+    launchMiniGames(MiniGameAds::KeptOffPanels, [self](int result) { self->onMiniGameResult(result); }, this);
 }
 
 void StudyRoomForm::onMiniGameResult(int result) {

@@ -192,6 +192,30 @@ TEST_F(NavMenuTest, HomeButtonGoesToTheTitleWithoutAQuestion) {
     EXPECT_TRUE(dialogs().empty());
 }
 
+// The home button and the mini-game button acting in one frame (home released 0.3 s before): home
+// replaces the game scene by the title, and the mini games asked by the game scene that has gone are
+// dropped, so they never run over the title.
+TEST_F(NavMenuTest, HomeAndTheMiniGamesInOneFrameLeaveForTheTitleOnly) {
+    startGame();
+    driver.advance(0.6);
+    EXPECT_TRUE(driver.tap("Btn_Open"));
+    driver.advance(1.1);
+    MiniGTools::getInstance()->resultCallback = nullptr;
+    auto release = [&](const char* name) {
+        const Vec2 at = engine::testing::Driver::centreOf(find(name));
+        driver.press(at);
+        driver.release(at);
+    };
+    release("Btn_Home");  // acts 0.5 s after its release
+    driver.advance(0.3);
+    release("Img_MiniGame");  // acts 0.2 s after its release
+    driver.advance(0.6);
+    EXPECT_NE(UIManager::getInstance()->findForm(WINDOW_ID_HOME), nullptr) << "the title runs";
+    EXPECT_EQ(Director::getInstance().sceneStackSize(), 1u) << "with no mini games over it";
+    EXPECT_FALSE(MiniGTools::getInstance()->resultCallback);
+    EXPECT_EQ(calls("censusEventTimes"), 0u) << "no mini-game launch counted";
+}
+
 TEST_F(NavMenuTest, OffersAlternateEveryFortySecondsStartingWithTheMiniGame) {
     startGame();
     ui::Widget* block = menu()->getAdBlock();
