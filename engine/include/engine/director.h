@@ -93,7 +93,8 @@ private:
     };
     // The stack as it will be once the waiting requests have run.
     std::vector<Scene*> nextStack() const;
-    // Queues a request when `from` is in the scene that will be on top; else releases and drops it.
+    // Queues a request when `from` is in the scene that will be on top, else drops it with a log line
+    // (the scene it brought is not kept).
     bool request(SceneRequest::Kind kind, Scene* s, const Node* from, const char* what);
     static void release(const SceneRequest& r);
     std::vector<SceneRequest> _requests;
