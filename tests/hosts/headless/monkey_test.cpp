@@ -77,7 +77,8 @@ const std::set<int>& knownWindows() {
         WINDOW_ID_HALL,          WINDOW_ID_PARLOUR,         WINDOW_ID_TOILET,        WINDOW_ID_TOILET_SINK,
         WINDOW_ID_TOILET_TOILET, WINDOW_ID_TOILET_BATHTUB,  WINDOW_ID_KITCHEN,       WINDOW_ID_KITCHEN_SINK,
         WINDOW_ID_BEDROOM,       WINDOW_ID_BALCONY,         WINDOW_ID_BALCONY_FLOWER, WINDOW_ID_LAUNDRY,
-        WINDOW_ID_LAUNDRY_OUTSIDE, WINDOW_ID_STUDY_ROOM,    WINDOW_ID_TOY_REPAIR,    WINDOW_ID_GAME_SCENE_LOADING, WINDOW_ID_CELEBRATE,
+        WINDOW_ID_LAUNDRY_OUTSIDE, WINDOW_ID_STUDY_ROOM,    WINDOW_ID_TOY_REPAIR,    WINDOW_ID_GAME_SCENE_LOADING,
+        WINDOW_ID_CELEBRATE,
     };
     return ids;
 }
@@ -286,7 +287,7 @@ private:
         const std::vector<Node*> front = reachable(touchable);
         GameScene* gs = GameScene::running();
         const bool nightWanted = aimsAt(WINDOW_ID_STUDY_ROOM) && !wasReached(WINDOW_ID_STUDY_ROOM);
-        auto named = [&](const char* name) {
+        auto named = [&](const std::string& name) {
             for (Node* n : front)
                 if (n->getName() == name) wanted.push_back(n);
         };
@@ -308,15 +309,11 @@ private:
                 if (behind == windowsBehindRooms().end()) continue;
                 bool open = false;
                 for (int w : behind->second) open = open || (aimsAt(w) && !wasReached(w));
-                if (!open) continue;
-                for (Node* n : front)
-                    if (n->getName() == "Panel_Module_" + std::to_string(m->ID)) wanted.push_back(n);
+                if (open) named("Panel_Module_" + std::to_string(m->ID));
             }
         } else if (dynamic_cast<StudyRoomForm*>(gs->getCurrentWindow()) && aimsAt(WINDOW_ID_TOY_REPAIR) &&
                    !wasReached(WINDOW_ID_TOY_REPAIR)) {
-            for (const Toy* toy : ItemList::getInstance()->getToyList())
-                for (Node* n : front)
-                    if (n->getName() == toy->UI_Name) wanted.push_back(n);
+            for (const Toy* toy : ItemList::getInstance()->getToyList()) named(toy->UI_Name);
         }
         if (wanted.empty()) return false;
         Node* n = wanted[pick((int)wanted.size())];
@@ -338,25 +335,14 @@ private:
         _driver.advance(0.8);
     }
 
-    // Does what the room on top asks for next, as a child who knows the room would: closes its preview,
-    // taps where the guide's hand points, else through the room's step list taps an item that waits on its target
-    // for its gesture, rubs a live target with the current tool as many times as it still wants or
-    // sweeps a dirt picture, taps a tap item or drags an item onto its target, taps a target when
-    // there is no tool, or waits for the guide.
+    // Does what the room on top asks for next, as a child who knows the room would: closes its
+    // preview, taps where the guide's hand points, else through the room's step list taps an item
+    // that waits on its target for its gesture, rubs a live target with the current tool as many
+    // times as it still wants or sweeps a dirt picture, taps a tap item or drags an item onto its
+    // target, taps a target when there is no tool, or waits for the guide.
     bool assist() {
         RoomForm* room = playableRoom();
         if (!room) return false;
-        GameScene* gs = GameScene::running();
-        std::vector<ItemWidget*> items;
-        for (ItemWidget* it : room->getStepItems())
-            if (!it->_isDone && it->_itemImage && it->isEnabled() && onScreen(it->_itemImage)) items.push_back(it);
-        std::vector<ui::Widget*> targets;
-        for (ui::Widget* t : room->getStepTargets())
-            if (t->getTag() > 0 && onScreen(t)) targets.push_back(t);
-        ItemWidget* tool = room->getCurrentTool();
-        const bool toolReady = tool && !tool->_isDone && tool->_itemImage && tool->isEnabled() && onScreen(tool->_itemImage);
-        std::vector<Node*> dirt;
-        dirtLayersOf(room, dirt);
         // The room's story picture comes first; its close button ends it.
         if (ScenePreviewForm* preview = firstOf<ScenePreviewForm>(room); preview && preview->isVisible())
             if (Node* close = frontMostTappable(preview, "Img_Close")) {
@@ -366,7 +352,7 @@ private:
                 return true;
             }
         // The guide's hand points at what the room wants tapped next.
-        UIGuideForm* guide = gs->getGuideForm();
+        UIGuideForm* guide = GameScene::running()->getGuideForm();
         Node* hand = guide ? guide->getClickHand() : nullptr;
         if (hand && onScreen(hand) && hand->getParent()) {
             note("assist: tap where the guide's hand points");
@@ -374,11 +360,22 @@ private:
             _driver.advance(0.4);
             return true;
         }
-
+        std::vector<ItemWidget*> items;
+        for (ItemWidget* it : room->getStepItems())
+            if (!it->_isDone && it->_itemImage && it->isEnabled() && onScreen(it->_itemImage)) items.push_back(it);
+        std::vector<ui::Widget*> targets;
+        for (ui::Widget* t : room->getStepTargets())
+            if (t->getTag() > 0 && onScreen(t)) targets.push_back(t);
+        ItemWidget* tool = room->getCurrentTool();
+        const bool toolReady =
+            tool && !tool->_isDone && tool->_itemImage && tool->isEnabled() && onScreen(tool->_itemImage);
+        std::vector<Node*> dirt;
+        dirtLayersOf(room, dirt);
         // An item that has flown onto its target for its gesture wants taps there.
         for (ItemWidget* it : room->getStepItems())
             if (!it->_isDone && onScreen(it->_gestureTips)) {
-                note("assist: tap step item " + nameOf(it->_itemImage ? static_cast<Node*>(it->_itemImage) : it) + " on its target");
+                note("assist: tap step item " + nameOf(it->_itemImage ? static_cast<Node*>(it->_itemImage) : it) +
+                     " on its target");
                 (void)_driver.tap(engine::testing::Driver::centreOf(it));
                 _driver.advance(0.8);
                 return true;
@@ -389,15 +386,18 @@ private:
                 ui::Widget* t = targets[pick((int)targets.size())];
                 const Vec2 c = engine::testing::Driver::centreOf(t);
                 const int moves = std::min(t->getTag() + 6, 160);
-                for (int k = 0; k < moves; ++k) path.push_back(c + Vec2(k % 2 ? 10.0f : -10.0f, (float)(k % 3 - 1) * 6));
-                note("assist: rub " + nameOf(t) + " with " + nameOf(tool->_itemImage) + " " + std::to_string(moves) + " times");
+                for (int k = 0; k < moves; ++k)
+                    path.push_back(c + Vec2(k % 2 ? 10.0f : -10.0f, (float)(k % 3 - 1) * 6));
+                note("assist: rub " + nameOf(t) + " with " + nameOf(tool->_itemImage) + " " + std::to_string(moves) +
+                     " times");
             } else {
                 Node* d = dirt[pick((int)dirt.size())];
                 const Rect box = d->getWorldBoundingBox();
                 for (float y = box.getMinY() + 15; y < box.getMaxY(); y += 30)
                     for (int k = 0; k <= 12; ++k) {
                         const float f = (float)k / 12;
-                        const float x = ((int)(y / 30) % 2) ? box.getMinX() + f * box.size.width : box.getMaxX() - f * box.size.width;
+                        const float x = ((int)(y / 30) % 2) ? box.getMinX() + f * box.size.width
+                                                            : box.getMaxX() - f * box.size.width;
                         path.push_back(Vec2(x, y));
                     }
                 note("assist: sweep the dirt picture at " + at(engine::testing::Driver::centreOf(d)) + " with " +
@@ -441,7 +441,7 @@ private:
         // Most taps go to what a child can reach; some to any widget that takes touches, covered or not.
         const std::vector<Node*> front = reachable(touchable);
         const std::vector<Node*>& tappable = !front.empty() && pick(4) != 0 ? front : touchable;
-        // In a room, some events play it on.
+        // In a room most events play it on; elsewhere many head for the windows still to reach.
         if (playableRoom() && pick(100) < 70 && assist()) return;
         if (pick(100) < 40 && headForUnreachedWindow(touchable)) return;
         const int roll = pick(100);
@@ -570,8 +570,9 @@ private:
         }
         for (Node* c : gs->getChildren()) {
             if (!c->isVisible() || c == boardLayer) continue;
-            if (c == gs->getCurrentWindow() || c == gs->getGuideForm() || c == gs->getLockForm() || c == gs->getNavForm())
-                continue;
+            const bool ownLayer = c == gs->getCurrentWindow() || c == gs->getGuideForm() || c == gs->getLockForm() ||
+                                  c == gs->getNavForm();
+            if (ownLayer) continue;
             out.push_back({c, c});
         }
         return out;
@@ -599,7 +600,8 @@ private:
         for (const PopUp& p : popUpsOf(gs)) {
             const PopUpKey key{p.node, p.node->getOrderOfArrival()};
             auto it = _popUpOwners.find(key);
-            const Owner owner = it != _popUpOwners.end() ? it->second : Owner{current, id, windowText(current, id), _played};
+            const Owner owner =
+                it != _popUpOwners.end() ? it->second : Owner{current, id, windowText(current, id), _played};
             shown.emplace_back(p, &(seen[key] = owner));
         }
         // In the order they opened (pop-ups first seen after the same event: in the order they were added).
@@ -620,7 +622,8 @@ private:
             } else {
                 for (size_t k = 0; k < i && broken.empty(); ++k)
                     if (shown[k].first.drawnIn != p.drawnIn && drawnBefore(p.drawnIn, shown[k].first.drawnIn))
-                        broken = what + " is drawn under " + typeid(*shown[k].first.node).name() + ", which was there before it";
+                        broken = what + " is drawn under " + typeid(*shown[k].first.node).name() +
+                                 ", which was there before it";
             }
         }
         _popUpOwners.swap(seen);
@@ -770,7 +773,8 @@ TEST_P(MonkeyTest, RandomInputBreaksNoRuleAndTheHallIsAlwaysWithinReach) {
     EXPECT_EQ(broken, "") << start.name << ", " << monkey.history();
     // A run cut short by a broken rule has not had its budget to get there.
     for (int id : broken.empty() ? start.mustReach : std::vector<int>{})
-        EXPECT_TRUE(monkey.reached().count("window " + std::to_string(id))) << start.name << ": window " << id << " never reached";
+        EXPECT_TRUE(monkey.reached().count("window " + std::to_string(id)))
+            << start.name << ": window " << id << " never reached";
     std::ostringstream reached;
     for (const auto& [what, n] : monkey.reached()) reached << " [" << what << ": " << n << "]";
     std::printf("monkey %s: %ld events, seed %u, reached:%s\n", start.name, monkey.played(), seed,
