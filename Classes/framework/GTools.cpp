@@ -189,7 +189,7 @@ void GTools::showNativeAd(int type, bool) {
 }
 
 namespace {
-int px(float v, float scale) { return (int)(v * scale); }
+int px(float v, float scale) { return engine::boundedInt(v * scale); }
 }  // namespace
 
 void GTools::showNativeWithRect(const engine::Rect& r, bool fullWidth) {

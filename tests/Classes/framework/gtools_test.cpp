@@ -309,6 +309,11 @@ TEST_F(ToolsWithHost, DesignRectanglesBecomeScreenPixels) {
     EXPECT_EQ(last(), "showNativeAdWithRect(168,100,742,600,0)");
     tools()->showOptAdWithRect(engine::Rect(10, 20, 200, 100));
     EXPECT_EQ(last(), "showOptAD(16,40,337,200)");
+    // A rectangle of a node placed far off by its layout: its pixels are bounded to the int range.
+    tools()->showNativeWithRect(engine::Rect(9e22f, -9e22f, 3e38f, 10), false);
+    EXPECT_EQ(last(), "showNativeAdWithRect(2147483647,-2147483648,2147483647,20,0)");
+    tools()->showOptAdWithRect(engine::Rect(-3e38f, 1e10f, 5, 5));
+    EXPECT_EQ(last(), "showOptAD(-2147483648,2147483647,8,10)");
 }
 
 TEST_F(ToolsWithHost, PopAdRuleAndStepFinishedVoices) {
