@@ -431,7 +431,7 @@ void Form::offerWallReward(Ref* amount) {
     delayExecute(this, 0.5f, [self, n] { self->showRewardPopup("imgs/common/ui_reward_0.png", n, nullptr); });
 }
 
-void Form::launchMiniGames(MiniGameAds ads, std::function<void(int)> onResult) {
+bool Form::launchMiniGames(MiniGameAds ads, std::function<void(int)> onResult, const Node* from) {
     const bool hostPaced = ads == MiniGameAds::HostPaced;
     MiniGTools* mg = MiniGTools::getInstance();
     mg->isSoundEnabledHook = [] { return SoundManage::getInstance()->isSoundOn(); };
@@ -452,10 +452,11 @@ void Form::launchMiniGames(MiniGameAds ads, std::function<void(int)> onResult) {
     }
     mg->hidePopAdHook = [] { KivSDK::getInstance()->exitAD(); };
     mg->hideBannerAdHook = [] { KivSDK::getInstance()->hideBannerAD(); };
+    if (!Director::getInstance().pushScene(MiniGame::loadMiniGame(true), from)) return false;
     SoundManage::getInstance()->stopMusic();
     SoundManage::getInstance()->stopSound();
-    Director::getInstance().pushScene(MiniGame::loadMiniGame(true));
     mg->SetResultCallback(std::move(onResult));
+    return true;
 }
 
 void Form::playMiniGame(bool showBannerOnLeave, std::function<void()> callback) {
@@ -464,7 +465,7 @@ void Form::playMiniGame(bool showBannerOnLeave, std::function<void()> callback) 
     MiniGTools::getInstance()->isShowAdLeaveGameHook = [showBannerOnLeave] { return showBannerOnLeave; };
     // The result step holds this window, so it is alive when the mini games come back.
     RefPtr<Form> self(this);
-    launchMiniGames(MiniGameAds::HostPaced, [self, callback](int result) {
+    const bool launched = launchMiniGames(MiniGameAds::HostPaced, [self, callback](int result) {
         KivSDK::getInstance()->hideNativeAd();
         if (result == MINI_GAME_RESULT_SUCCESS) Player::getInstance()->addCoins(kMiniGameCoins);
         if (!self->getParent()) {
@@ -485,8 +486,8 @@ void Form::playMiniGame(bool showBannerOnLeave, std::function<void()> callback) 
         f->delayExecute(f, 0.1f, [callback] {
             if (callback) callback();
         });
-    });
-    KivSDK::getInstance()->showUmEvent("UMEVENT_MINIGAME");
+    }, this);
+    if (launched) KivSDK::getInstance()->showUmEvent("UMEVENT_MINIGAME");
 }
 
 void Form::playVideo(const std::string& rewardKey, Node* widget) {

@@ -121,8 +121,10 @@ public:
     // study room).
     enum class MiniGameAds { HostPaced, KeptOffPanels };
     // Fills the mini games' hooks for `ads` (the leave-banner hook keeps what it held), stops music and
-    // sounds, pushes the mini-game scene and hands its result to `onResult`.
-    static void launchMiniGames(MiniGameAds ads, std::function<void(int)> onResult);
+    // sounds, pushes the mini-game scene and hands its result to `onResult`. Asked from a node of a
+    // scene that an earlier change of the frame takes off the top, it launches nothing: false.
+    static bool launchMiniGames(MiniGameAds ads, std::function<void(int)> onResult,
+                                const engine::Node* from = nullptr);
     // Asks first with the watch-video dialog; then plays a video when the host has one, else says so.
     void playVideo(const std::string& rewardKey, engine::Node* widget);
     const std::string& getVideoKey() const { return _videoKey; }

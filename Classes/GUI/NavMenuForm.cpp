@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "GUI/GameScene.h"
 #include "GUI/HallForm.h"
@@ -221,9 +222,9 @@ void NavMenuForm::onButton(ui::Widget* w, TouchType t) {
     } else if (w == _btnBack) {
         delayExecute(w, 0.5f, [this] { goBackFrom(nullptr); });
     } else if (w == _btnHome) {
-        delayExecute(w, 0.5f, [] {
+        delayExecute(w, 0.5f, [this] {
             KivSDK::getInstance()->hideNativeAd();
-            Director::getInstance().replaceScene(HomeForm::scene());
+            Director::getInstance().replaceScene(HomeForm::scene(), this);
         });
     } else if (w == _btnCapture) {
         delayExecute(w, 0.5f, [this] { showCaptureForm(nullptr); });
@@ -416,7 +417,7 @@ void NavMenuForm::goBackFrom(Ref*) {
 
 void NavMenuForm::onGameExitHallCallback(AlertDialogButtonEnum b) {
     if (b != ALERT_BUTTON_YES) return;
-    Director::getInstance().replaceScene(HomeForm::scene());
+    Director::getInstance().replaceScene(HomeForm::scene(), this);
     KivSDK::getInstance()->hideNativeAd();
 }
 
@@ -519,9 +520,22 @@ void NavMenuForm::offerStep() {
     auto* anim = SkeletonAnimation::createWithJsonFile("skeleton/ui/ui.json", "skeleton/ui/ui.atlas", 1.0f);
     anim->setAnimation(0, enter, false);
     anim->addAnimation(0, stand, true, 0);
+    // The offer takes taps from its entrance's event "event"; a skeleton that never sends it (damaged,
+    // with an empty one standing in, or without events) lets them in at the entrance's end instead, at
+    // once when the entrance cannot play. Either turns the touch on once only.
     ui::Widget* block = _adBlock;
-    anim->setEventListener([block](int, const std::string& name) {
-        if (name == "event") block->setTouchEnabled(true);
+    auto armed = std::make_shared<bool>(false);
+    auto arm = [block, armed] {
+        if (*armed) return false;
+        *armed = true;
+        block->setTouchEnabled(true);
+        return true;
+    };
+    anim->setEventListener([arm](int, const std::string& name) {
+        if (name == "event") arm();
+    });
+    delayExecute(anim, std::max(0.0f, anim->getAnimationDuration(enter)), [arm] {
+        if (arm()) log("menu: the offer's skeleton sent no \"event\"; the offer takes taps from its entrance's end");
     });
     const Size s = _adBlock->getContentSize();
     anim->setPosition(s.width / 2, s.height / 2);

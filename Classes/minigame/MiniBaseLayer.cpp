@@ -252,9 +252,9 @@ void MiniBaseLayer::quitGame() {
     MiniGTools::getInstance()->hideNativeAd();
     if (_backListener) _backListener->setEnabled(false);
     if (_score >= miniGameTarget(_gameIndex))
-        MiniGTools::getInstance()->returnGameMainScene(MINI_GAME_RESULT_SUCCESS);
+        MiniGTools::getInstance()->returnGameMainScene(MINI_GAME_RESULT_SUCCESS, this);
     else
-        Director::getInstance().replaceScene(MiniGame::loadMiniGame(false));
+        Director::getInstance().replaceScene(MiniGame::loadMiniGame(false), this);
 }
 
 void MiniBaseLayer::runCountdown(int music, std::function<void()> afterGo) {

@@ -278,5 +278,5 @@ void MiniFindCatScene::refresh() {
 
 void MiniFindCatScene::restartGame() {
     MiniBaseLayer::restartGame();
-    Director::getInstance().replaceScene(createScene());
+    Director::getInstance().replaceScene(createScene(), this);
 }

@@ -392,5 +392,5 @@ void MiniFishingScene::resumeMiniGame() {
 
 void MiniFishingScene::restartGame() {
     MiniBaseLayer::restartGame();
-    Director::getInstance().replaceScene(createScene());
+    Director::getInstance().replaceScene(createScene(), this);
 }

@@ -25,7 +25,11 @@ MiniGTools* MiniGTools::getInstance() {
     return inst;
 }
 
-void MiniGTools::returnGameMainScene(int result) {
+void MiniGTools::returnGameMainScene(int result, const Node* from) {
+    if (from && Director::getInstance().getNextRunningScene() != from->getScene()) {
+        log("mini games: leave asked by a scene that is no longer running; ignored");
+        return;
+    }
     AudioEngine::getInstance().stopAllEffects();
     AudioEngine::getInstance().stopBackgroundMusic(false);
     if (isShowAdLeaveGameHook && isShowAdLeaveGameHook())
@@ -46,7 +50,7 @@ void MiniGTools::returnGameMainScene(int result) {
         resultCallback = nullptr;
         cb(result);
     }
-    Director::getInstance().popScene();
+    Director::getInstance().popScene(from);
 }
 
 unsigned MiniGTools::playEffect(int effect, bool loop) {

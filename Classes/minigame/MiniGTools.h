@@ -80,8 +80,9 @@ public:
 
     void SetResultCallback(std::function<void(int)> callback) { resultCallback = std::move(callback); }
     // Leaves the mini games with the result: sounds stop, banner rule, art unloaded, textures cleared
-    // 0.02 s later, the result callback once, then the mini-game scene is popped.
-    void returnGameMainScene(int result);
+    // 0.02 s later, the result callback once, then the mini-game scene is popped. Asked from a node of
+    // a mini-game scene that an earlier change of the frame has already left, it does nothing.
+    void returnGameMainScene(int result, const engine::Node* from = nullptr);
 
     unsigned playEffect(int effect, bool loop);
     void stopEffect(int effectId);

@@ -88,7 +88,7 @@ void MiniLoadingLayer::tick(float) {
 void MiniLoadingLayer::onFinishLoadingCallbakc() {
     unschedule("tick");
     MiniGTools::getInstance()->hideNativeAd();
-    Director::getInstance().replaceScene(MiniGame::createScene());
+    Director::getInstance().replaceScene(MiniGame::createScene(), this);
 }
 
 // ---------------------------------------------------------------- list
@@ -170,7 +170,7 @@ void MiniGame::onListItemClick(Ref* sender, TouchType type) {
     case TouchType::ENDED:
         MiniGTools::getInstance()->playEffect(EFFECT_MUSIC_BUTTON, false);
         icon->setScale(1.0f);
-        Director::getInstance().replaceScene(MiniGamePreview::createScene(icon->getTag()));
+        Director::getInstance().replaceScene(MiniGamePreview::createScene(icon->getTag()), this);
         break;
     }
 }
@@ -185,7 +185,7 @@ void MiniGame::onQuitMiniGameClick(Ref* sender, TouchType type) {
 
 void MiniGame::leave() {
     const bool played = KeyValueStore::getInstance().getBoolForKey(kHasRun, false);
-    MiniGTools::getInstance()->returnGameMainScene(played ? MINI_GAME_RESULT_PLAYED : MINI_GAME_RESULT_NOT_PLAYED);
+    MiniGTools::getInstance()->returnGameMainScene(played ? MINI_GAME_RESULT_PLAYED : MINI_GAME_RESULT_NOT_PLAYED, this);
 }
 
 // ---------------------------------------------------------------- preview
@@ -200,7 +200,7 @@ bool MiniGamePreview::init() {
     if (!Layer::init()) return false;
     _backListener = miniui::addBackKeyListener(this, [this] {
         _backListener->setEnabled(false);
-        Director::getInstance().replaceScene(MiniGame::createScene());
+        Director::getInstance().replaceScene(MiniGame::createScene(), this);
     });
     return true;
 }
@@ -247,8 +247,8 @@ void MiniGamePreview::onStartGameClick(Ref*, TouchType type) {
     default: return;
     }
     if (!game) return;
+    if (!Director::getInstance().replaceScene(sceneWith(game), this)) return;
     MiniGTools::getInstance()->preloadAllEffect();
     KeyValueStore::getInstance().setBoolForKey(kHasRun, true);
     KeyValueStore::getInstance().flush();
-    Director::getInstance().replaceScene(sceneWith(game));
 }

@@ -270,5 +270,5 @@ void MiniHitMouseScene::penalty(int kind) {
 
 void MiniHitMouseScene::restartGame() {
     MiniBaseLayer::restartGame();
-    Director::getInstance().replaceScene(createScene());
+    Director::getInstance().replaceScene(createScene(), this);
 }

@@ -37,34 +37,59 @@ void Director::runWithScene(Scene* s) {
     pushScene(s);
 }
 
-void Director::replaceScene(Scene* s) {
-    if (!s) return;
-    if (!_running && _stack.empty() && _requests.empty()) {
-        pushScene(s);
-        return;
-    }
-    s->retain();
-    _requests.push_back({SceneRequest::Kind::Replace, s});
+bool Director::replaceScene(Scene* s, const Node* from) {
+    if (!s) return false;
+    if (!from && !_running && _stack.empty() && _requests.empty()) return pushScene(s);
+    return request(SceneRequest::Kind::Replace, s, from, "replaceScene");
 }
 
-void Director::pushScene(Scene* s) {
-    if (!s) return;
-    s->retain();
-    _requests.push_back({SceneRequest::Kind::Push, s});
+bool Director::pushScene(Scene* s, const Node* from) {
+    if (!s) return false;
+    return request(SceneRequest::Kind::Push, s, from, "pushScene");
 }
 
-void Director::popScene() {
-    // The depth the stack will have once the requests before this one have run.
-    long depth = (long)_stack.size();
+bool Director::popScene(const Node* from) { return request(SceneRequest::Kind::Pop, nullptr, from, "popScene"); }
+
+std::vector<Scene*> Director::nextStack() const {
+    std::vector<Scene*> stack = _stack;
     for (const SceneRequest& r : _requests) {
-        if (r.kind == SceneRequest::Kind::Push || (r.kind == SceneRequest::Kind::Replace && depth == 0)) ++depth;
-        if (r.kind == SceneRequest::Kind::Pop) --depth;
+        if (r.from && (stack.empty() || stack.back() != r.from)) continue;
+        if (r.kind == SceneRequest::Kind::Pop) {
+            if (stack.size() > 1) stack.pop_back();
+        } else if (r.kind == SceneRequest::Kind::Push || stack.empty()) {
+            stack.push_back(r.scene);
+        } else {
+            stack.back() = r.scene;
+        }
     }
-    if (depth <= 1) {
+    return stack;
+}
+
+Scene* Director::getNextRunningScene() const {
+    const std::vector<Scene*> stack = nextStack();
+    return stack.empty() ? nullptr : stack.back();
+}
+
+bool Director::request(SceneRequest::Kind kind, Scene* s, const Node* from, const char* what) {
+    const std::vector<Scene*> stack = nextStack();
+    Scene* asker = from ? from->getScene() : nullptr;
+    if (from && (!asker || stack.empty() || stack.back() != asker)) {
+        log("%s: asked by a scene that is no longer running; dropped", what);
+        return false;
+    }
+    if (kind == SceneRequest::Kind::Pop && stack.size() <= 1) {
         log("popScene: no scene below the running one; ignored");
-        return;
+        return false;
     }
-    _requests.push_back({SceneRequest::Kind::Pop, nullptr});
+    if (s) s->retain();
+    if (asker) asker->retain();
+    _requests.push_back({kind, s, asker});
+    return true;
+}
+
+void Director::release(const SceneRequest& r) {
+    if (r.scene) r.scene->release();
+    if (r.from) r.from->release();
 }
 
 bool Director::hasPendingScene() const { return !_requests.empty(); }
@@ -74,18 +99,25 @@ void Director::applyPendingScene() {
     std::vector<SceneRequest> requests;
     requests.swap(_requests);
     for (const SceneRequest& r : requests) {
+        if (r.from && r.from != _running) {
+            // Asked by an exit hook of a scene that has gone since.
+            log("scene change asked by a scene that is no longer running; dropped");
+            release(r);
+            continue;
+        }
         if (r.kind == SceneRequest::Kind::Pop) {
-            if (_stack.size() <= 1) continue;
-            Scene* top = _stack.back();
-            _stack.pop_back();
-            _running = _stack.back();
-            top->onExit();
-            top->cleanup();
-            _running->onEnter();
-            top->release();
+            if (_stack.size() > 1) {
+                Scene* top = _stack.back();
+                _stack.pop_back();
+                _running = _stack.back();
+                top->onExit();
+                top->cleanup();
+                _running->onEnter();
+                top->release();
+            }
         } else if (r.kind == SceneRequest::Kind::Push || _stack.empty()) {
             if (_running) _running->onExit();
-            _stack.push_back(r.scene);  // keeps the reference taken in pushScene
+            _stack.push_back(r.scene);  // keeps the reference taken with the request
             _running = r.scene;
             r.scene->onEnter();
         } else {
@@ -97,6 +129,7 @@ void Director::applyPendingScene() {
             r.scene->onEnter();
             old->release();
         }
+        if (r.from) r.from->release();
     }
 }
 
@@ -132,8 +165,7 @@ double Director::getTotalTime() const { return Clock::now(); }
 void Director::reset() {
     std::vector<SceneRequest> requests;
     requests.swap(_requests);
-    for (const SceneRequest& r : requests)
-        if (r.scene) r.scene->release();
+    for (const SceneRequest& r : requests) release(r);
     for (auto it = _stack.rbegin(); it != _stack.rend(); ++it) {
         Scene* s = *it;
         if (s->isRunning()) s->onExit();

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "support/engine_fixture.h"
 
@@ -599,6 +601,121 @@ TEST_F(CoreTest, SceneChangesOfOneFrameAllRunInOrder) {
     EXPECT_EQ(d.getRunningScene(), b);
     EXPECT_EQ(d.sceneStackSize(), 1u);
     EXPECT_EQ(entered.back(), "b");
+}
+
+// A request that names the scene asking for it acts on that scene only: once an earlier request of the
+// frame has taken that scene off the top, it is dropped with a log line and its new scene freed.
+TEST_F(CoreTest, SceneRequestsActOnTheSceneThatAskedForThem) {
+    Director& d = Director::getInstance();
+    struct Step {
+        char kind;          // 'r' replace, 'p' push, 'o' pop
+        const char* from;   // the asking scene; "" for none, "child" for a layer of the list, "loose" for a node in no scene
+        const char* scene;  // the new scene of a replace or push
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<bool> taken;
+        std::vector<std::string> stack;  // bottom first, after the frame
+    };
+    const Case cases[] = {
+        {"a pop, then a replace by the popped scene",
+         {{'o', "list", ""}, {'r', "list", "preview"}}, {true, false}, {"game"}},
+        {"a replace, then a pop by the replaced scene",
+         {{'r', "list", "preview"}, {'o', "list", ""}}, {true, false}, {"game", "preview"}},
+        {"two pops by the same scene", {{'o', "list", ""}, {'o', "list", ""}}, {true, false}, {"game"}},
+        {"a replace, then a replace by the scene it brings",
+         {{'r', "list", "preview"}, {'r', "preview", "play"}}, {true, true}, {"game", "play"}},
+        {"a push by the covered scene", {{'p', "game", "other"}}, {false}, {"game", "list"}},
+        {"a push, then a pop by the pushed scene", {{'p', "list", "other"}, {'o', "other", ""}}, {true, true},
+         {"game", "list"}},
+        {"a layer asks for its scene", {{'r', "child", "preview"}}, {true}, {"game", "preview"}},
+        {"a node in no scene", {{'r', "loose", "preview"}, {'o', "loose", ""}}, {false, false}, {"game", "list"}},
+        {"requests without a scene act on the top", {{'o', "", ""}, {'r', "", "preview"}}, {true, true},
+         {"preview"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.reset();
+        Probe::alive = 0;
+        std::map<std::string, Scene*> scenes;
+        std::map<const Scene*, std::string> names;
+        auto make = [&](const std::string& name) {
+            Scene* s = Scene::create();
+            s->addChild(makeProbe());
+            scenes[name] = s;
+            names[s] = name;
+            return s;
+        };
+        d.runWithScene(make("game"));
+        frames(1);
+        d.pushScene(make("list"));
+        frames(1);
+        Node* child = Node::create();
+        scenes["list"]->addChild(child);
+        RefPtr<Node> loose(Node::create());
+        LogCapture log;
+        std::vector<bool> taken;
+        for (const Step& st : c.steps) {
+            const std::string from = st.from;
+            const Node* asker = from.empty()       ? nullptr
+                                : from == "child"  ? child
+                                : from == "loose"  ? loose.get()
+                                                   : scenes.at(from);
+            if (st.kind == 'o') taken.push_back(d.popScene(asker));
+            else if (st.kind == 'p') taken.push_back(d.pushScene(make(st.scene), asker));
+            else taken.push_back(d.replaceScene(make(st.scene), asker));
+        }
+        frames(1);
+        EXPECT_EQ(taken, c.taken);
+        const size_t dropped = std::count(c.taken.begin(), c.taken.end(), false);
+        size_t lines = 0;
+        for (const std::string& l : log.lines())
+            if (l.find("asked by a scene that is no longer running; dropped") != std::string::npos) ++lines;
+        EXPECT_EQ(lines, dropped);
+        std::vector<std::string> stack;  // read top first by popping
+        while (true) {
+            stack.insert(stack.begin(), names[d.getRunningScene()]);
+            if (d.sceneStackSize() <= 1) break;
+            d.popScene();
+            frames(1);
+        }
+        EXPECT_EQ(stack, c.stack);
+        loose = nullptr;
+        d.reset();
+        EXPECT_EQ(Probe::alive, 0) << "dropped and finished scenes are freed";
+    }
+}
+
+// A scene that asks for a change while it is being left (its exit hook) has gone when the change
+// would run: the change is dropped in the next frame.
+TEST_F(CoreTest, ASceneChangeAskedByASceneOnItsWayOutIsDropped) {
+    Director& d = Director::getInstance();
+    Scene* first = startScene();
+    Probe::alive = 0;
+    struct Leaving : Node {
+        std::function<void()> onExitHook;
+        void onExit() override {
+            Node::onExit();
+            if (onExitHook) onExitHook();
+        }
+    };
+    auto* hook = new Leaving();
+    hook->autorelease();
+    first->addChild(hook);
+    Scene* late = Scene::create();
+    late->addChild(makeProbe());
+    RefPtr<Scene> keep(late);
+    hook->onExitHook = [&] { d.replaceScene(late, hook); };
+    Scene* second = Scene::create();
+    d.replaceScene(second, first);
+    frames(1);
+    ASSERT_EQ(d.getRunningScene(), second);
+    LogCapture log;
+    frames(1);
+    EXPECT_EQ(d.getRunningScene(), second);
+    EXPECT_TRUE(log.contains("no longer running; dropped"));
+    EXPECT_FALSE(d.hasPendingScene());
 }
 
 // Requests still waiting when the director is reset are dropped without a leak or a late run.

@@ -160,7 +160,7 @@ void RewardForm::refreshCoins() {
 void RewardForm::miniGameAction() {
     // The handler holds the window, so it is alive when the mini games come back.
     RefPtr<RewardForm> self(this);
-    launchMiniGames(MiniGameAds::HostPaced, [self](int result) { self->onMiniGameResult(result); });
+    launchMiniGames(MiniGameAds::HostPaced, [self](int result) { self->onMiniGameResult(result); }, this);
 }
 
 void RewardForm::onMiniGameResult(int result) {

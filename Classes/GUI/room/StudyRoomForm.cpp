@@ -6,6 +6,7 @@
 
 #include "Entity/ItemList.h"
 #include "GUI/AlertDialog.h"
+#include "GUI/GameScene.h"
 #include "GUI/NavMenuForm.h"
 #include "GUI/UIGuideForm.h"
 #include "GUI/room/ToyRepairForm.h"
@@ -259,7 +260,7 @@ void StudyRoomForm::onMiniGameTouch(Ref* sender, TouchType type) {
 void StudyRoomForm::launchMiniGame() {
     // The handler holds the room, so it is alive when the mini games come back.
     RefPtr<StudyRoomForm> self(this);
-    launchMiniGames(MiniGameAds::KeptOffPanels, [self](int result) { self->onMiniGameResult(result); });
+    launchMiniGames(MiniGameAds::KeptOffPanels, [self](int result) { self->onMiniGameResult(result); }, this);
 }
 
 void StudyRoomForm::onMiniGameResult(int result) {
@@ -289,6 +290,13 @@ void StudyRoomForm::onVideoTouch(Ref* sender, TouchType type) {
         cancelGuide();
         SaveManage::getInstance()->setBoolSave(SAVE_ID_GUIDE_STEP3, true);
         delayExecute(w, kButtonDelay, [this] {
+            // One question at a time: a leave question asked meanwhile covers the room and its buttons.
+            GameScene* gs = GameScene::running();
+            if (gs && gs->hasQuestion()) {
+                log("study room: a question is up; the video button does nothing");
+                guideRun();
+                return;
+            }
             if (KivSDK::getInstance()->canPlayVideo()) {
                 showRewardVideo(kVideoReward);
             } else {

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Node;
 class Scene;
 class Renderer;
 
@@ -22,11 +23,19 @@ public:
     // Scene changes take effect at the start of the next frame, all those asked for in one frame in
     // the order they were asked; the new scene is already the running scene when its nodes' enter
     // hooks run. A pop that would leave no scene is refused with a log line.
+    //
+    // A request made with `from` (a node of the asking scene, or the scene itself) acts on that scene
+    // only: it replaces it, pushes over it or pops it. When the asking scene is not the one that will
+    // be running at that point (an earlier request of the frame changes it, or `from` is in no scene)
+    // the request is dropped with a log line. Each answers whether the request was taken.
+    // A request without `from` acts on whichever scene is on top when it runs.
     void runWithScene(Scene* s);
-    void replaceScene(Scene* s);
-    void pushScene(Scene* s);
-    void popScene();
+    bool replaceScene(Scene* s, const Node* from = nullptr);
+    bool pushScene(Scene* s, const Node* from = nullptr);
+    bool popScene(const Node* from = nullptr);
     Scene* getRunningScene() const { return _running; }
+    // The scene that will be running once the waiting changes have run.
+    Scene* getNextRunningScene() const;
     // Whether scene changes wait for the next frame.
     bool hasPendingScene() const;
     size_t sceneStackSize() const { return _stack.size(); }
@@ -78,7 +87,14 @@ private:
         enum class Kind { Replace, Push, Pop };
         Kind kind;
         Scene* scene;  // retained; null for a pop
+        Scene* from;   // retained; null when any scene on top will do
     };
+    // The stack as it will be once the waiting requests have run.
+    std::vector<Scene*> nextStack() const;
+    // Queues a request when `from` is in the scene that will be on top, else drops it with a log line
+    // (the scene it brought is not kept).
+    bool request(SceneRequest::Kind kind, Scene* s, const Node* from, const char* what);
+    static void release(const SceneRequest& r);
     std::vector<SceneRequest> _requests;
     std::vector<Scene*> _stack;
     Size _frameSize{640, 960};

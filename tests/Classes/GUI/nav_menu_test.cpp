@@ -1,5 +1,7 @@
 // The navigation menu: day and coin texts, the fold-out hall menu, the calendar, the coin board,
 // the offer panel and the video buttons.
+#include <fstream>
+
 #include "window_fixture.h"
 
 using namespace engine;
@@ -231,6 +233,30 @@ TEST_F(NavMenuTest, HomeButtonGoesToTheTitleWithoutAQuestion) {
     EXPECT_TRUE(dialogs().empty());
 }
 
+// The home button and the mini-game button acting in one frame (home released 0.3 s before): home
+// replaces the game scene by the title, and the mini games asked by the game scene that has gone are
+// dropped, so they never run over the title.
+TEST_F(NavMenuTest, HomeAndTheMiniGamesInOneFrameLeaveForTheTitleOnly) {
+    startGame();
+    driver.advance(0.6);
+    EXPECT_TRUE(driver.tap("Btn_Open"));
+    driver.advance(1.1);
+    MiniGTools::getInstance()->resultCallback = nullptr;
+    auto release = [&](const char* name) {
+        const Vec2 at = engine::testing::Driver::centreOf(find(name));
+        driver.press(at);
+        driver.release(at);
+    };
+    release("Btn_Home");  // acts 0.5 s after its release
+    driver.advance(0.3);
+    release("Img_MiniGame");  // acts 0.2 s after its release
+    driver.advance(0.6);
+    EXPECT_NE(UIManager::getInstance()->findForm(WINDOW_ID_HOME), nullptr) << "the title runs";
+    EXPECT_EQ(Director::getInstance().sceneStackSize(), 1u) << "with no mini games over it";
+    EXPECT_FALSE(MiniGTools::getInstance()->resultCallback);
+    EXPECT_EQ(calls("censusEventTimes"), 0u) << "no mini-game launch counted";
+}
+
 TEST_F(NavMenuTest, OffersAlternateEveryFortySecondsStartingWithTheMiniGame) {
     startGame();
     ui::Widget* block = menu()->getAdBlock();
@@ -276,6 +302,68 @@ TEST_F(NavMenuTest, OfferTakesTapsOnlyFromItsAnimationsEventAndThenLaunchesTheMi
     driver.advance(12);
     EXPECT_TRUE(block->isVisible());
     EXPECT_EQ(block->getTag(), 0);
+}
+
+// An offer skeleton that never sends "event" (damaged, so that an empty one stands in, or without its
+// events) still makes the offer tappable: at the end of its entrance animation, at once when that
+// animation cannot be played.
+TEST_F(NavMenuTest, AnOfferWhoseSkeletonSendsNoEventIsTappableWhenItsEntranceEnds) {
+    std::string ui;
+    ASSERT_TRUE(FileUtils::readFile(FileUtils::getInstance().fullPathForFilename("skeleton/ui/ui.json"), ui));
+    std::string noEvents = ui;
+    for (size_t at; (at = noEvents.find("\"event\"")) != std::string::npos;) noEvents.replace(at, 7, "\"other\"");
+    struct Case {
+        const char* what;
+        std::string json;
+        double miniGameEntrance, giftBoxEntrance;  // when the offer turns tappable, after it came up
+    };
+    const Case cases[] = {
+        {"cut short", ui.substr(0, ui.size() / 3), 0, 0},
+        {"without its events", noEvents, 0.6, 0.8},
+    };
+    const std::vector<std::string> paths = FileUtils::getInstance().getSearchPaths();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(FileUtils::makeDirectories(_tmp + "/skeleton/ui"));
+        std::ofstream(_tmp + "/skeleton/ui/ui.json", std::ios::binary) << c.json;
+        FileUtils::getInstance().addSearchPath(_tmp, true);
+        startGame();
+        ui::Widget* block = menu()->getAdBlock();
+        ASSERT_NE(block, nullptr);
+        // The mini-game offer, then (the check restarted by its tap) the gift box offer.
+        for (int kind : {1, 0}) {
+            SCOPED_TRACE(kind);
+            const double entrance = kind == 1 ? c.miniGameEntrance : c.giftBoxEntrance;
+            bool up = false;
+            for (int i = 0; i < 2600 && !up; ++i) {
+                up = block->isVisible() && block->getTag() == kind && block->getChildByTag(NavMenuForm::kOfferTag);
+                if (!up) driver.frames(1);
+            }
+            ASSERT_TRUE(up) << "the offer never came up";
+            if (entrance > 0) {
+                driver.advance(entrance - 0.05);
+                EXPECT_FALSE(block->isTouchEnabled()) << "not before the entrance has played";
+            }
+            driver.advance(entrance > 0 ? 0.1 : 2.0 / 60);
+            EXPECT_TRUE(block->isTouchEnabled()) << "tappable once the entrance is over";
+            EXPECT_TRUE(driver.tap(block));
+            driver.advance(0.25);
+            if (kind == 1) {
+                EXPECT_EQ(calls("censusEventTimes"), 1u) << "the mini games were launched";
+                driver.frames(1);
+                MiniGTools::getInstance()->returnGameMainScene(MINI_GAME_RESULT_NOT_PLAYED);
+                driver.frames(1);
+                ASSERT_EQ(Director::getInstance().getRunningScene(), gameScene());
+            } else {
+                EXPECT_EQ(made(WINDOW_ID_VIDEO_REWARD), 1) << "the gift box offer opens its window";
+                driver.advance(1.0);
+                EXPECT_FALSE(block->isTouchEnabled()) << "a tapped offer takes no more taps";
+            }
+        }
+        host->clearCalls();
+        madeWindows.clear();
+        FileUtils::getInstance().setSearchPaths(paths);
+    }
 }
 
 TEST_F(NavMenuTest, VideoButtonPlaysAVideoAndTheRewardButtonShowsWhenAnotherIsReady) {

@@ -160,6 +160,75 @@ TEST_F(MiniFrame, PreviewShowsTheGamesPicturesAndItsBackKeyReturnsToTheList) {
     }
 }
 
+// A back key and the release of a tap handled in one frame (both waiting while the game was in the
+// background): the first change asked for wins, the second, asked by a scene that change leaves, is
+// dropped. The launcher always stays below the mini games, and the result comes only when they are left.
+TEST_F(MiniFrame, ABackKeyAndATapInOneFrameChangeTheSceneOnce) {
+    enum class Shown { Launcher, List, Preview, Game };
+    struct Case {
+        const char* what;
+        bool onPreview;      // else on the list
+        const char* tapped;  // the widget whose tap ends in the frame
+        bool backFirst;
+        Shown shown;
+        std::vector<int> results;
+    };
+    const Case cases[] = {
+        {"list: back, then an icon", false, "Item_1", true, Shown::Launcher, {MINI_GAME_RESULT_NOT_PLAYED}},
+        {"list: an icon, then back", false, "Item_1", false, Shown::Preview, {}},
+        {"preview: back, then start", true, "Button_Start", true, Shown::List, {}},
+        {"preview: start, then back", true, "Button_Start", false, Shown::Game, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        results.clear();
+        enterList();
+        if (c.onPreview) {
+            ASSERT_TRUE(driver.tap("Item_1"));
+            driver.frames(1);
+            ASSERT_NE(running<MiniGamePreview>(), nullptr);
+        }
+        testing_support::LogCapture log;
+        const Vec2 at = engine::testing::Driver::centreOf(driver.find(c.tapped));
+        driver.press(at);
+        driver.frames(1);
+        EventDispatcher& events = EventDispatcher::getInstance();
+        auto back = [&] {
+            events.handleKey(EventKeyboard::KeyCode::KEY_BACK, true);
+            events.handleKey(EventKeyboard::KeyCode::KEY_BACK, false);
+        };
+        if (c.backFirst) back();
+        driver.release(at);
+        if (!c.backFirst) back();
+        driver.frames(2);
+        EXPECT_TRUE(log.contains("no longer running")) << "the second change is dropped with a log line";
+        EXPECT_EQ(results, c.results);
+        Director& d = Director::getInstance();
+        switch (c.shown) {
+        case Shown::Launcher: EXPECT_EQ(d.getRunningScene(), launcher); break;
+        case Shown::List: EXPECT_NE(running<MiniGame>(), nullptr); break;
+        case Shown::Preview: EXPECT_NE(running<MiniGamePreview>(), nullptr); break;
+        case Shown::Game: EXPECT_NE(running<MiniBaseLayer>(), nullptr); break;
+        }
+        EXPECT_EQ(d.sceneStackSize(), c.shown == Shown::Launcher ? 1u : 2u) << "the launcher is still below";
+        EXPECT_EQ(KeyValueStore::getInstance().getBoolForKey("HAS_RUN_MINIGAME", false), c.shown == Shown::Game)
+            << "a game counts as played only when it starts";
+        // The way back still works: out of a game, the preview, the list, to the launcher.
+        if (c.shown == Shown::Game) {
+            Director::getInstance().replaceScene(MiniGame::createScene());
+            driver.frames(1);
+        }
+        if (c.shown == Shown::Preview) driver.back();
+        if (c.shown != Shown::Launcher) {
+            ASSERT_NE(running<MiniGame>(), nullptr);
+            driver.back();
+            driver.frames(1);
+        }
+        EXPECT_EQ(d.getRunningScene(), launcher);
+        EXPECT_EQ(results.size(), 1u);
+    }
+}
+
 TEST_F(MiniFrame, APreviewOfAGameOutOfRangeStartsNothing) {
     enterList();
     testing_support::LogCapture log;

@@ -197,6 +197,67 @@ TEST_F(StudyRoomLaunchTest, WithoutAVideoMessageFiveIsShownAndItsCloseRunsTheHin
     EXPECT_TRUE(clickHandOn("Img_MiniGame")) << "the dialog's close makes a guide run";
 }
 
+// One question at a time: the video button's answer (the no-video message or the video itself) does
+// not come over a leave question asked meanwhile, and a leave request while the message is up is ignored.
+TEST_F(StudyRoomLaunchTest, TheVideoButtonAndALeaveRequestBringOneQuestion) {
+    struct Case {
+        const char* what;
+        bool videoPlays;
+        const char* leaveBy;  // "back" key or the "Img_Exit" button
+        double leaveAfter;    // seconds after the video button's release; below 0, before it
+        int shown;            // the one message up afterwards
+        size_t videos;
+    };
+    const Case cases[] = {
+        {"no video; the back key 0.3 s later", false, "back", 0.3, 11, 0},
+        {"no video; the exit button 0.1 s before", false, "Img_Exit", -0.1, 11, 0},
+        {"a video; the back key 0.3 s later", true, "back", 0.3, 11, 0},
+        {"no video; the back key once the message is up", false, "back", 0.7, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 4);
+        host->clearCalls();
+        host->setAnswer("canPlayVideo", c.videoPlays);
+        ASSERT_TRUE(openStudyRoom());
+        driver.advance(0.5);
+        const double tapTime = 2.0 / 60;  // a tap's own two frames
+        auto leave = [&] {
+            if (std::string(c.leaveBy) == "back") driver.back();
+            else tapButton(c.leaveBy);
+        };
+        if (c.leaveAfter < 0) {
+            leave();
+            driver.advance(-c.leaveAfter - tapTime);
+            tapButton("Img_Video");
+        } else {
+            tapButton("Img_Video");
+            if (c.leaveAfter > tapTime) driver.advance(c.leaveAfter - tapTime);
+            leave();
+        }
+        driver.advance(1.5);
+        auto dialogs = dialogsOnScene();
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0]->getMsgID(), c.shown);
+        EXPECT_EQ(host->callCount("playRewardVideo"), c.videos);
+        // Its answer leaves the room as it was, with its buttons working.
+        ui::Widget* close = Form::getChildWidgetByName(dialogs[0], c.shown == 5 ? "Btn_OK" : "Btn_No");
+        ASSERT_TRUE(close);
+        EXPECT_TRUE(driver.tap(centre(close)));
+        driver.advance(1.0);
+        EXPECT_TRUE(dialogsOnScene().empty());
+        EXPECT_EQ(game->getCurrentForm(), WINDOW_ID_STUDY_ROOM);
+        host->setAnswer("canPlayVideo", false);
+        tapButton("Img_Video");
+        driver.advance(0.6);
+        dialogs = dialogsOnScene();
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_EQ(dialogs[0]->getMsgID(), 5);
+        EXPECT_TRUE(driver.tap(centre(Form::getChildWidgetByName(dialogs[0], "Btn_OK"))));
+        driver.advance(1.0);
+    }
+}
+
 TEST_F(StudyRoomLaunchTest, TheExitButtonAsksAndYesGoesToTheHall) {
     ASSERT_TRUE(openStudyRoom());
     countPosts("ENotify_Finish_GoBackMenu");
