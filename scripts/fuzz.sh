@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/) with clang into build-fuzz/ and runs each for a few seconds on
-# a seed corpus made from res/ and the headless player scripts. Skipped when clang or its libFuzzer
+# a seed corpus made from res/, the headless player scripts and the inputs kept in fuzz/cases/ (one
+# folder per target: inputs that once went wrong). Skipped when clang or its libFuzzer
 # runtime is missing. FUZZ_SECONDS sets the time per target (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,10 @@ for t in '{1,2,3}' '{10,20}' '{0,0,64,64}' '{-1.5,2e3}' '1|2|3' '{a,b,c}' '{}' '
   printf '%s' "$t" >"$seeds/list_text_fuzz/$((i++))"
 done
 printf '{"coin":"12","sound":"true","name":"a\\u00e9"}' >"$seeds/store_fuzz/store"
+# Inputs that once went wrong, kept as seeds of their targets.
+for dir in fuzz/cases/*/; do
+  copy "$(basename "$dir")" "$dir"*
+done
 
 failed=0
 for bin in "$FUZZ_DIR"/fuzz/*_fuzz; do

@@ -21,6 +21,9 @@ const char* const kShowBoard = "ENotify_ShowDailyTaskBoard";
 const char* const kRefresh = "ENotify_Refresh";
 const char* const kShowShop = "ENotify_ShowShopForm";
 const char* const kTip = "ENotify_Dialog_Tip";
+// The day and the coins keep this far from the sides of the calendar and the coin board, shrunk when
+// a number is too long for them.
+constexpr float kBoardMargin = 10;
 
 void storeHome(Node* n) { n->setTagData(kiv::KivUtils::pointToString(n->getPosition())); }
 Vec2 homeOf(Node* n) { return kiv::KivUtils::toPoint(n->getTagData().c_str()); }
@@ -359,6 +362,7 @@ void NavMenuForm::writeDayText(int day) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%d", day);
         t->setString(buf);
+        GTools::getInstance()->fitWidthInParent(t, kBoardMargin);
     }
 }
 
@@ -369,6 +373,7 @@ void NavMenuForm::refresh(Ref*) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%d", Player::getInstance()->getCoins());
         _coinText->setString(buf);
+        GTools::getInstance()->fitWidthInParent(_coinText, kBoardMargin);
     }
 }
 

@@ -96,8 +96,8 @@ engine::Node* makeLottery(int moduleId, std::function<void(engine::Ref*)> onClos
     return LotteryForm::create(moduleId, std::move(onClose));
 }
 
-// The id of the window on top: the game scene's current window, else the front-most window of the
-// running scene (the loading and title screens), else -1.
+// The id of the current window: the game scene's current window, else the front-most window of the
+// running scene (the loading and title screens), else -1. Pop-ups and questions are not counted.
 std::string windowOnTop() {
     if (GameScene* game = GameScene::running()) return std::to_string(game->getCurrentForm());
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
@@ -107,6 +107,34 @@ std::string windowOnTop() {
         if (auto* form = dynamic_cast<Form*>(*it)) return std::to_string((int)form->getWindowID());
     }
     return "-1";
+}
+
+// The front-most window drawn in `node`'s subtree, itself included: the last one in drawing order
+// whose nodes up to here are all visible. The menu and the guide are not counted: they are overlays
+// of the window under them.
+Form* frontWindowIn(engine::Node* node) {
+    if (!node->isVisible()) return nullptr;
+    Form* front = nullptr;
+    auto* self = dynamic_cast<Form*>(node);
+    if (self && (self->getWindowID() == WINDOW_ID_NAV_MENU || self->getWindowID() == WINDOW_ID_GUIDE)) self = nullptr;
+    node->sortAllChildren();
+    bool selfDrawn = false;  // children below z 0 are drawn before their parent
+    for (engine::Node* child : node->getChildren()) {
+        if (!selfDrawn && child->getLocalZOrder() >= 0) {
+            selfDrawn = true;
+            if (self) front = self;
+        }
+        if (Form* f = frontWindowIn(child)) front = f;
+    }
+    if (!selfDrawn && self) front = self;
+    return front;
+}
+
+// The id of the window drawn on top of the running scene, pop-ups and questions included, or -1.
+std::string windowDrawnOnTop() {
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    Form* front = scene ? frontWindowIn(scene) : nullptr;
+    return std::to_string(front ? (int)front->getWindowID() : -1);
 }
 
 engine::Node* makeRoomPreview(int windowId, std::function<void(engine::Ref*)> onDone) {
@@ -152,6 +180,7 @@ void install() {
     if (!RoomHooks::makeLottery) RoomHooks::makeLottery = makeLottery;
     if (!RoomHooks::makePreview) RoomHooks::makePreview = makeRoomPreview;
     engine::AppProbe::set("window", windowOnTop);
+    engine::AppProbe::set("top", windowDrawnOnTop);
 }
 
 }  // namespace WindowTable

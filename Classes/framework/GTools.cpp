@@ -132,6 +132,21 @@ void GTools::autoLayoutNode(engine::Node* node, std::initializer_list<int> codes
     autoLayoutNode(node, std::vector<int>(codes));
 }
 
+void GTools::fitWidthInParent(engine::Node* node, float margin, float scale) {
+    if (!node) return;
+    engine::Node* parent = node->getParent();
+    const float w = node->getContentSize().width;
+    float s = scale;
+    if (parent && w > 0) {
+        const float ax = node->getAnchorPoint().x, x = node->getPositionX();
+        const float room = parent->getContentSize().width;
+        if (ax > 0) s = std::min(s, (x - margin) / (ax * w));
+        if (ax < 1) s = std::min(s, (room - margin - x) / ((1 - ax) * w));
+        s = std::max(s, 0.0f);
+    }
+    node->setScale(s);
+}
+
 void GTools::setWidgetZOrder(engine::Node* root, const std::string& name, int z) {
     if (!root) return;
     if (engine::Node* n = root->findByName(name)) n->setLocalZOrder(z);
@@ -174,7 +189,7 @@ void GTools::showNativeAd(int type, bool) {
 }
 
 namespace {
-int px(float v, float scale) { return (int)(v * scale); }
+int px(float v, float scale) { return engine::boundedInt(v * scale); }
 }  // namespace
 
 void GTools::showNativeWithRect(const engine::Rect& r, bool fullWidth) {

@@ -48,6 +48,11 @@ public:
         autoLayoutNode(node, std::vector<int>{first, static_cast<int>(rest)...});
     }
 
+    // Scales the node (both axes) to `scale`, or down from it as far as needed for its box, where it
+    // stands, to keep `margin` units from the left and right edges of its parent: a text of any length
+    // fits its board. A node without a parent or without width gets `scale`.
+    void fitWidthInParent(engine::Node* node, float margin, float scale = 1.0f);
+
     // Sets the local draw order of the first node of that name under the root (the root included).
     void setWidgetZOrder(engine::Node* root, const std::string& name, int z);
 

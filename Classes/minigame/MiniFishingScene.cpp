@@ -189,7 +189,7 @@ void MiniFishingScene::createWaveFish(float) {
         }
         const float h = fs.height;
         // A frame too tall for the band still gets a band of one unit.
-        const int span = std::max(1, (int)(680 - h - 50 - 100));
+        const int span = boundedInt(680.0 - h - 50 - 100, 1);
         float y = 0.5f * h + miniui::randomMod(span) + 100;
         for (int tries = 0; tries < 64 && std::fabs(y - _lastFishY) < _lastFishHalfHeight + 0.5f * h; ++tries)
             y = 0.5f * h + miniui::randomMod(span) + 100;

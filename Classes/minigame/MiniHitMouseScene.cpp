@@ -184,7 +184,7 @@ void MiniHitMouseScene::createMouseWave(float) {
         } else if (kind == MOUSE_FAST) {
             steps.push_back(MoveBy::create(1.5f, Vec2(0, climb)));
         } else {
-            const int quarter = (int)(_bgHeight * 0.25f);
+            const int quarter = boundedInt(_bgHeight * 0.25);
             const float t = _bgHeight * 0.5f + miniui::randomMod(quarter);
             int side = lane == 0 ? 1 : lane == 3 ? -1 : (miniui::randomMod(2) == 0 ? 1 : -1);
             steps.push_back(MoveBy::create(t / climb * 3.0f, Vec2(0, t)));

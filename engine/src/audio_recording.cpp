@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "engine/audio.h"
 #include "engine/clock.h"
@@ -13,9 +14,19 @@ RecordingAudioBackend& RecordingAudioBackend::install() {
     return *b;
 }
 
+RecordingAudioBackend& RecordingAudioBackend::installSilent() {
+    RecordingAudioBackend& b = install();
+    b._keepsCalls = false;
+    return b;
+}
+
 RecordingAudioBackend::Call& RecordingAudioBackend::record(const std::string& op) {
-    _calls.emplace_back();
-    Call& c = _calls.back();
+    if (_keepsCalls) {
+        _calls.emplace_back();
+    } else {
+        _unkept = Call();
+    }
+    Call& c = _keepsCalls ? _calls.back() : _unkept;
     c.op = op;
     c.time = Clock::now();
     return c;
@@ -82,6 +93,10 @@ bool RecordingAudioBackend::playEffect(unsigned handle, const std::string& name,
     c.handle = handle;
     c.params = params;
     if (_effects.count(handle)) log("audio: recording backend got handle %u twice", handle);
+    if (!_keepsCalls) {
+        for (auto it = _effects.begin(); it != _effects.end();)
+            it = playingAt(it->second, c.time) ? std::next(it) : _effects.erase(it);
+    }
     _effects[handle] = Effect{name, params, c.time, false};
     return true;
 }

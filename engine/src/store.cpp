@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +15,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/math.h"
 
 namespace engine {
 
@@ -39,6 +41,25 @@ void KeyValueStore::ensureOpen() {
     open(FileUtils::join(FileUtils::getInstance().getWritablePath(), "UserDefault.json"));
 }
 
+namespace {
+
+// A free name beside the store file for keeping a damaged copy: "<file>.corrupt-<time>".
+std::string asideName(const std::string& path) {
+    std::string aside = path + ".corrupt-" + std::to_string((long long)time(nullptr));
+    int n = 0;
+    while (FileUtils::exists(aside)) aside = path + ".corrupt-" + std::to_string(++n);
+    return aside;
+}
+
+bool writeWhole(const std::string& path, const std::string& text) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+    return fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
 void KeyValueStore::load() {
     _values.clear();
     std::string text;
@@ -46,20 +67,37 @@ void KeyValueStore::load() {
     bool ok = FileUtils::readFile(_path, text);
     rapidjson::Document doc;
     if (ok) {
-        doc.Parse(text.c_str(), text.size());
+        // Numbers keep their own text, as every value is kept as text.
+        doc.Parse<rapidjson::kParseNumbersAsStringsFlag>(text.c_str(), text.size());
         ok = !doc.HasParseError() && doc.IsObject();
     }
     if (ok) {
+        std::string unread;
         for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-            if (it->value.IsString())
-                _values[it->name.GetString()] = std::string(it->value.GetString(), it->value.GetStringLength());
+            std::string key(it->name.GetString(), it->name.GetStringLength());
+            const rapidjson::Value& v = it->value;
+            if (v.IsString())
+                _values[key] = std::string(v.GetString(), v.GetStringLength());
+            else if (v.IsBool())
+                _values[key] = v.GetBool() ? "true" : "false";
+            else
+                unread += (unread.empty() ? "\"" : ", \"") + key + "\"";
         }
+        if (unread.empty()) return;
+        // The values read stay; the file as it was is kept beside, then written anew without the rest.
+        std::string aside = asideName(_path);
+        if (!writeWhole(aside, text)) {
+            systemLog("store", "saved data in %s has values that cannot be read (%s) and no copy could be kept; "
+                      "the other values are read", _path.c_str(), unread.c_str());
+            return;
+        }
+        systemLog("store", "saved data in %s has values that cannot be read (%s); kept as %s, the other values "
+                  "are read", _path.c_str(), unread.c_str(), aside.c_str());
+        write();
         return;
     }
     // Keep the damaged file for inspection and start from defaults.
-    std::string aside = _path + ".corrupt-" + std::to_string((long long)time(nullptr));
-    int n = 0;
-    while (FileUtils::exists(aside)) aside = _path + ".corrupt-" + std::to_string(++n);
+    std::string aside = asideName(_path);
     if (rename(_path.c_str(), aside.c_str()) != 0) aside = "(could not move it)";
     systemLog("store", "saved data in %s is unreadable; kept as %s, starting from defaults", _path.c_str(),
               aside.c_str());
@@ -76,11 +114,14 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int def) {
     ensureOpen();
     auto it = _values.find(key);
     if (it == _values.end()) return def;
+    const char* text = it->second.c_str();
     char* end = nullptr;
-    long long v = strtoll(it->second.c_str(), &end, 10);
-    if (end == it->second.c_str()) return def;
-    if (v > 2147483647LL) v = 2147483647LL;
-    if (v < -2147483648LL) v = -2147483648LL;
+    long long v = strtoll(text, &end, 10);
+    if (end == text) return def;
+    // A number written with a fraction or an exponent ("5.0", "1e3") is read whole, cut toward zero.
+    if (*end == '.' || *end == 'e' || *end == 'E') return boundedInt(strtod(text, nullptr));
+    if (v > INT_MAX) v = INT_MAX;
+    if (v < INT_MIN) v = INT_MIN;
     return (int)v;
 }
 

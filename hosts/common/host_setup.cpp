@@ -29,6 +29,8 @@ bool setUpEngine(const EngineSetup& setup) {
     d.setFrameSize((float)setup.frameWidth, (float)setup.frameHeight);
     d.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::EXACT_FIT);
     d.startAnimation();
+    // Nothing plays a sound here and nothing reads the calls: a log of them would grow all the run.
+    engine::RecordingAudioBackend::installSilent();
     engine::seedRandom(setup.seed);
     return true;
 }

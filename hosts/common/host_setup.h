@@ -18,7 +18,8 @@ struct EngineSetup {
 };
 
 // The save folder created and the store opened in it, the frame size with the 640 x 960 design space
-// at exact fit, 1/60 s frames, the random generator seeded. Returns false (with a log line) when the save folder cannot be made.
+// at exact fit, 1/60 s frames, a silent audio backend that keeps no calls (the desktop host puts its
+// mixer in place after), the random generator seeded. Returns false (with a log line) when the save folder cannot be made.
 bool setUpEngine(const EngineSetup& setup);
 
 // From now on each picture the game loads is decoded at once in the background, ahead of its first

@@ -112,10 +112,10 @@ std::string Player::waitFor(double seconds) {
     // Whole frames, rounded: the interval is a float (1/60 s is 0.016666668), so counting frames by
     // division alone would fall one short.
     double interval = engine::Director::getInstance().getAnimationInterval();
-    long frames = std::lround(seconds / interval);
+    long frames = engine::boundedInt(std::round(seconds / interval), 0);
     std::string err;
     if (_opt.timeLimit > 0) {
-        long left = std::lround((_opt.timeLimit - (engine::Clock::now() - _start)) / interval);
+        long left = engine::boundedInt(std::round((_opt.timeLimit - (engine::Clock::now() - _start)) / interval));
         if (frames > left) {
             frames = std::max(0L, left);
             err = "the time limit of " + fmt(_opt.timeLimit) + " s was reached";

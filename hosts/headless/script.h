@@ -6,7 +6,8 @@
 //   drag Img_Food_1 Img_Food_1@Panel_Game    press on one target, move to the other, release
 //   back                          the back key
 //   shot out/hall.png             save the screen
-//   expect window 6               ask the game a question ("window": the id of the window on top)
+//   expect window 6               ask the game a question ("window": the current window; "top": the
+//                                 window drawn on top)
 //
 // A node target is a name, or name@parent to search under the node called parent (which may itself
 // be name@parent). A point target is two numbers.

@@ -259,6 +259,48 @@ TEST_F(AudioTest, CallLogKeepsOrderArgumentsAndGameTime) {
     EXPECT_EQ(rec->effectsPlayed(), (std::vector<std::string>{"a.ogg", "b.ogg"}));
 }
 
+// Silent, the backend answers what plays now as the recording one does, but keeps no call and no
+// effect that has ended, however long it runs.
+TEST_F(AudioTest, ASilentBackendKeepsOnlyWhatPlaysNow) {
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "recording");
+        rec = silent ? &RecordingAudioBackend::installSilent() : &RecordingAudioBackend::install();
+        EXPECT_EQ(rec->keepsCalls(), !silent);
+        audio().playBackgroundMusic("music1.ogg", true);
+        const unsigned looped = audio().playEffect("b.ogg", true);
+        const unsigned stopped = audio().playEffect("c.ogg", true);
+        audio().stopEffect(stopped);
+        std::vector<unsigned> oneShots;
+        for (int i = 0; i < 1000; ++i) {  // a long run: one-shot sounds, one every 0.25 s
+            oneShots.push_back(audio().playEffect("a.ogg"));
+            Clock::advance(0.25);
+        }
+        audio().setEffectsVolume(0.5f);
+        const unsigned last = audio().playEffect("a.ogg");
+
+        EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+        EXPECT_EQ(rec->currentMusic(), "music1.ogg");
+        EXPECT_TRUE(rec->isEffectPlaying(looped));
+        EXPECT_FLOAT_EQ(rec->effectVolume(looped), 0.5f);
+        EXPECT_TRUE(rec->isEffectPlaying(last));
+        EXPECT_FALSE(rec->isEffectPlaying(stopped));
+        EXPECT_FALSE(rec->isEffectPlaying(oneShots.front()));
+        EXPECT_EQ(rec->playingEffects().size(), 2u + 3u) << "the loop, the last four one-shots of 1 s";
+        if (silent) {
+            EXPECT_TRUE(rec->calls().empty());
+            EXPECT_EQ(rec->effectFile(oneShots.front()), "") << "an ended effect is forgotten";
+            EXPECT_EQ(rec->effectFile(stopped), "");
+        } else {
+            EXPECT_EQ(rec->countOf("playEffect"), 1003u);
+            EXPECT_EQ(rec->effectFile(oneShots.front()), "a.ogg");
+            EXPECT_EQ(rec->effectFile(stopped), "c.ogg");
+        }
+        EXPECT_EQ(rec->effectFile(looped), "b.ogg");
+        audio().stopAllEffects();
+        audio().stopBackgroundMusic();
+    }
+}
+
 #ifdef ENGINE_HAVE_SDL
 // A short mono 16-bit WAV of silence.
 std::string silentWav(int samples) {

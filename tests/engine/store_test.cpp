@@ -1,10 +1,13 @@
 // The key-value store: typed reads of saved texts that are not numbers; its batches: flushes held
 // while one is open and written once when the outermost one ends, reads seeing every write meanwhile,
-// and flushes at once again afterwards.
+// and flushes at once again afterwards; its file read back: values of every JSON type, and a file with
+// values that cannot be read kept aside.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "support/engine_fixture.h"
 #include "support/file_writes.h"
@@ -163,6 +166,107 @@ TEST_F(StoreBatchTest, OpeningAnotherFileDuringABatchWritesTheHeldFlushToTheOldO
     EXPECT_EQ(onDisk(other, "days"), 2);
     EXPECT_EQ(onDisk(other, "coins"), -1);
     EXPECT_EQ(onDisk("days"), -1);
+}
+
+// A file written by hand or by another program: every value of it as the store reads it.
+class StoreFileTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        path = _tmp + "/save.json";
+    }
+    void writeSave(const std::string& text) const { std::ofstream(path, std::ios::trunc) << text; }
+    // The files kept beside the save, by name.
+    std::vector<std::string> keptAside() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(_tmp)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("save.json.corrupt-", 0) == 0) out.push_back(e.path().string());
+        }
+        return out;
+    }
+    static std::string textOf(const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static KeyValueStore& store() { return KeyValueStore::getInstance(); }
+    std::string path;
+};
+
+// A number is read as its own text, a JSON bool as "true" or "false"; nothing is kept aside.
+TEST_F(StoreFileTest, NumbersAndBoolsAreReadAsTheirText) {
+    const struct {
+        const char* value;  // the JSON value of "v"
+        std::string text;   // read as a string
+        int asInt;  // -1 and -1.0 are the defaults asked for
+        float asFloat;
+        bool asBool;
+    } cases[] = {
+        {"5", "5", 5, 5.0f, false},
+        {"-12", "-12", -12, -12.0f, false},
+        {"2147483647", "2147483647", INT_MAX, 2147483647.0f, false},
+        {"99999999999", "99999999999", INT_MAX, 99999999999.0f, false},
+        {"5.75", "5.75", 5, 5.75f, false},
+        {"-2.5", "-2.5", -2, -2.5f, false},
+        {"1e3", "1e3", 1000, 1000.0f, false},
+        {"9E22", "9E22", INT_MAX, 9e22f, false},
+        {"-9E22", "-9E22", INT_MIN, -9e22f, false},
+        {"true", "true", -1, -1.0f, true},
+        {"false", "false", -1, -1.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        writeSave(std::string("{\"v\":") + c.value + ",\"name\":\"Ann\"}");
+        LogCapture logs;
+        store().open(path);
+        EXPECT_EQ(store().getStringForKey("v", "none"), c.text);
+        EXPECT_EQ(store().getIntegerForKey("v", -1), c.asInt);
+        EXPECT_FLOAT_EQ(store().getFloatForKey("v", -1), c.asFloat);
+        EXPECT_EQ(store().getBoolForKey("v", true), c.asBool);
+        EXPECT_EQ(store().getStringForKey("name"), "Ann");
+        EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
+        EXPECT_TRUE(keptAside().empty());
+    }
+}
+
+// A value that cannot be read as text is not read; the other values are, the file as it was is kept
+// beside the save with one log line, and the save is written again without it.
+TEST_F(StoreFileTest, AValueThatCannotBeReadIsKeptAsideWithTheFileAndTheOthersStay) {
+    const struct {
+        const char* value;
+    } cases[] = {{"[1,2]"}, {"{\"a\":1}"}, {"null"}, {"[]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        for (const auto& f : keptAside()) std::filesystem::remove(f);
+        const std::string text = std::string("{\"SAVE_ID_INT_COIN\":5,\"odd\":") + c.value +
+                                 ",\"IS_SOUND_ON\":\"true\",\"days\":\"3\"}";
+        writeSave(text);
+        LogCapture logs;
+        store().open(path);
+        EXPECT_FALSE(store().hasKey("odd"));
+        EXPECT_EQ(store().getIntegerForKey("SAVE_ID_INT_COIN", 0), 5);
+        EXPECT_TRUE(store().getBoolForKey("IS_SOUND_ON", false));
+        EXPECT_EQ(store().getIntegerForKey("days", 0), 3);
+
+        ASSERT_EQ(logs.lines().size(), 1u);
+        EXPECT_TRUE(logs.contains("\"odd\"")) << logs.lines()[0];
+        const auto kept = keptAside();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(textOf(kept[0]), text);
+        EXPECT_TRUE(logs.contains(kept[0]));
+
+        // The next start reads the save without complaint and finds the same values.
+        LogCapture next;
+        KeyValueStore again;
+        again.open(path);
+        EXPECT_TRUE(next.lines().empty()) << next.lines().front();
+        EXPECT_EQ(again.getIntegerForKey("SAVE_ID_INT_COIN", 0), 5);
+        EXPECT_EQ(again.getIntegerForKey("days", 0), 3);
+        EXPECT_TRUE(again.getBoolForKey("IS_SOUND_ON", false));
+        EXPECT_EQ(keptAside().size(), 1u);
+    }
 }
 
 }  // namespace

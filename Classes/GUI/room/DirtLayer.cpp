@@ -22,7 +22,7 @@ bool DirtLayer::build(Sprite* dirt, const Vec2& spritePosition, Node* parent, co
     remove();
     RefPtr<Sprite> keep(dirt);
     const Size size = dirt->getContentSize();
-    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    const int w = boundedInt(size.width), h = boundedInt(size.height);
     if (w < 1 || h < 1) log("dirt layer: dirt picture of %dx%d is empty", w, h);
     _layer.reset(RenderTexture::create(w, h));
     dirt->setPosition(spritePosition);
@@ -62,7 +62,7 @@ size_t DirtLayer::countCovered(const std::vector<uint8_t>& rgba) {
 float DirtLayer::remainingShare() const {
     if (!_layer) return 0.0f;
     const Size size = _layer->getSprite()->getContentSize();
-    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    const int w = boundedInt(size.width), h = boundedInt(size.height);
     if (w < 1 || h < 1) return 0.0f;
     // Every pixel of the w x h picture once, where it lies.
     const size_t covered = _layer->countCoveredPixels();

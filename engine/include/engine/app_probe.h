@@ -1,5 +1,6 @@
-// Named questions a host or a script may ask the running application ("window": the id of the window
-// on top). The application registers the answers it can give; the engine knows none of them.
+// Named questions a host or a script may ask the running application ("window": the id of the current
+// window; "top": the id of the window drawn on top). The application registers the answers it can
+// give; the engine knows none of them.
 #pragma once
 #include <functional>
 #include <optional>

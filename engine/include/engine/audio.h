@@ -93,8 +93,9 @@ private:
     unsigned _lastHandle = 0;
 };
 
-// Plays nothing; records every call with the game time it came at, and keeps a model of what is
-// playing: a looped sound plays until stopped, a one-shot one for its nominal duration (1 s unless set).
+// Plays nothing; records every call with the game time it came at (unless installed silent), and keeps
+// a model of what is playing: a looped sound plays until stopped, a one-shot one for its nominal
+// duration (1 s unless set).
 class RecordingAudioBackend : public AudioBackend {
 public:
     struct Call {
@@ -112,6 +113,10 @@ public:
 
     // Installs a fresh recording backend in the AudioEngine and returns it.
     static RecordingAudioBackend& install();
+    // Installs a fresh one that keeps no call log and forgets each effect once it has ended, so that
+    // a process playing silently for hours keeps only what plays now (the headless and Java hosts).
+    static RecordingAudioBackend& installSilent();
+    bool keepsCalls() const { return _keepsCalls; }
 
     const char* backendName() const override { return "recording"; }
     void playMusic(const std::string& name, const std::string& path, bool loop) override;
@@ -144,7 +149,7 @@ public:
     const std::set<std::string>& preloadedEffects() const { return _preloadedEffects; }
     const std::set<std::string>& preloadedMusic() const { return _preloadedMusic; }
 
-    // --- the call log ---
+    // --- the call log (empty when calls are not kept) ---
     const std::vector<Call>& calls() const { return _calls; }
     // Compact lines: "playEffect(a.ogg loop=1 #3)", "stopEffect(#3)", "playMusic(m.ogg loop=1)",
     // "setEffectsVolume(0.5)", "stopAllEffects()"; pitch, pan and gain appear when not 1, 0, 1.
@@ -165,6 +170,8 @@ private:
     Call& record(const std::string& op);
     bool playingAt(const Effect& e, double now) const;
     bool musicPlayingNow() const;
+    bool _keepsCalls = true;
+    Call _unkept;  // the call being made, when none are kept
     std::vector<Call> _calls;
     std::map<unsigned, Effect> _effects;
     std::map<std::string, double> _durations;

@@ -1,5 +1,6 @@
 // 2D math: points, sizes, rectangles, affine transforms and colours.
 #pragma once
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -8,6 +9,16 @@ namespace engine {
 constexpr float kPi = 3.14159265358979323846f;
 inline float degToRad(float d) { return d * kPi / 180.0f; }
 inline float radToDeg(float r) { return r * 180.0f / kPi; }
+
+// A real number as an int within [lo, hi], cut toward zero; one beyond the bounds (infinities
+// included) gives the nearer bound, and a NaN counts as 0. For numbers read from files, whose plain
+// cast is undefined outside the int range.
+inline int boundedInt(double v, int lo = INT_MIN, int hi = INT_MAX) {
+    if (std::isnan(v)) v = 0;
+    if (v <= (double)lo) return lo;
+    if (v >= (double)hi) return hi;
+    return (int)v;
+}
 
 struct Vec2 {
     float x = 0, y = 0;

@@ -40,8 +40,10 @@ bool readBlend(const Reader& r, const rapidjson::Value& doc, BlendFunc& out) {
         return true;
     }
     float src, dst;
+    // Factors are codes of 32 bits; a number beyond them names none.
+    const float limit = 4294967296.0f;
     if (v->IsArray() && v->Size() == 2 && Reader::toFloat((*v)[0], src) && Reader::toFloat((*v)[1], dst) && src >= 0 &&
-        dst >= 0) {
+        dst >= 0 && src < limit && dst < limit) {
         out = BlendFunc{(uint32_t)src, (uint32_t)dst};
         return true;
     }

@@ -86,7 +86,7 @@ Node* createText(const LayoutObject& o) {
         std::vector<float> ol = o.getNumbers("outline", 5);
         if (!ol.empty()) {
             auto ch = [&](int i) { return (uint8_t)std::min(255.f, std::max(0.f, ol[i])); };
-            t->enableOutline(Color4B(ch(0), ch(1), ch(2), ch(3)), std::max(0, (int)ol[4]));
+            t->enableOutline(Color4B(ch(0), ch(1), ch(2), ch(3)), boundedInt(ol[4], 0));
         }
     }
     t->setString(o.getString("text"));
@@ -105,7 +105,7 @@ Node* createTextAtlas(const LayoutObject& o) {
     Vec2 item = o.getVec2("itemSize", Vec2::ZERO);
     std::string start = o.getString("startChar", "0");
     std::string file = o.getString("file");
-    if (!file.empty()) t->setProperty(o.getString("text"), file, (int)item.x, (int)item.y, start);
+    if (!file.empty()) t->setProperty(o.getString("text"), file, boundedInt(item.x), boundedInt(item.y), start);
     return touchKeys(t, o);
 }
 

@@ -862,8 +862,8 @@ Color4B getPictureColorAt(const std::string& file, const Vec2& point) {
     }
     if (!lastOk) return Color4B(0, 0, 0, 0);
     if (!(point.x >= 0 && point.y >= 0)) return Color4B(0, 0, 0, 0);
-    int col = (int)std::floor(point.x);
-    int rowFromBottom = (int)std::floor(point.y);
+    int col = boundedInt(std::floor(point.x));
+    int rowFromBottom = boundedInt(std::floor(point.y));
     return last.getPixel(col, last.getHeight() - 1 - rowFromBottom);
 }
 

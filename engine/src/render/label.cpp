@@ -325,7 +325,7 @@ void Label::rebuild() {
         fonts.resolve(_fontFile, (_systemFont && !customFallback) ? kSystemFont : fallback.c_str(), _systemFont);
     FT_Face face = fonts.face(path);
     if (!face && path != fallback) face = fonts.face(fallback);
-    const int dimW = (int)std::ceil(_dimensions.width), dimH = (int)std::ceil(_dimensions.height);
+    const int dimW = boundedInt(std::ceil(_dimensions.width)), dimH = boundedInt(std::ceil(_dimensions.height));
     _fontError = face == nullptr;
     const FT_F26Dot6 size = (FT_F26Dot6)std::lround(std::clamp(_fontSize, 1.0f, 1024.0f) * 64.0f);
     if (!face || !fonts.setSize(face, size)) {

@@ -77,6 +77,14 @@ inline int64_t toFixed(double v) {
     return (int64_t)std::llround(v * 256.0);
 }
 
+// A texel position or step in 16.16, within 2^24 texels either way: far beyond any picture, so that
+// a frame placed anywhere by its sheet still steps through a span without overflowing.
+inline int64_t toFixed16(double v) {
+    constexpr double kLimit = 16777216.0 * 65536.0;
+    if (std::isnan(v)) return 0;
+    return (int64_t)std::llround(std::clamp(v * 65536.0, -kLimit, kLimit));
+}
+
 // Division rounding up, for a positive denominator.
 inline int64_t ceilDiv(int64_t num, int64_t den) {
     int64_t q = num / den, r = num % den;
@@ -280,8 +288,8 @@ struct SpanStart {
 inline SpanStart spanStart(const SpanJob& j, int y, int x0, int n) {
     const double cx = x0 + 0.5, cy = y + 0.5;
     SpanStart s;
-    s.U = std::llround((j.A * cx + j.B * cy + j.C) * 65536.0);
-    s.V = std::llround((j.D * cx + j.E * cy + j.F) * 65536.0);
+    s.U = toFixed16(j.A * cx + j.B * cy + j.C);
+    s.V = toFixed16(j.D * cx + j.E * cy + j.F);
     s.exact = !j.bilinear;
     if (j.bilinear) {
         s.U -= 0x8000 - 0x80;
@@ -1269,15 +1277,16 @@ void Renderer::drawTexture(const AffineTransform& transform, Texture* texture, c
     job.opaque = texture->isOpaque();
     job.texStride = texture->getPixelsWide();
     const int tw_ = texture->getPixelsWide(), th_ = texture->getPixelsHigh();
-    job.rx0 = std::clamp((int)std::floor(tx0 + 1e-3), 0, tw_ - 1);
-    job.rx1 = std::clamp((int)std::ceil(tx0 + tw - 1e-3), job.rx0 + 1, tw_);
-    job.ry0 = std::clamp((int)std::floor(ty0 + 1e-3), 0, th_ - 1);
-    job.ry1 = std::clamp((int)std::ceil(ty0 + th - 1e-3), job.ry0 + 1, th_);
+    // The texel rectangle of the frame, within the picture (a sheet may name one far outside it).
+    job.rx0 = boundedInt(std::floor(tx0 + 1e-3), 0, tw_ - 1);
+    job.rx1 = boundedInt(std::ceil(tx0 + tw - 1e-3), job.rx0 + 1, tw_);
+    job.ry0 = boundedInt(std::floor(ty0 + 1e-3), 0, th_ - 1);
+    job.ry1 = boundedInt(std::ceil(ty0 + th - 1e-3), job.ry0 + 1, th_);
     job.bilinear = texture->isAntiAlias();
     job.A = p2t.a, job.B = p2t.c, job.C = p2t.tx;
     job.D = p2t.b, job.E = p2t.d, job.F = p2t.ty;
-    job.dU = std::llround(job.A * 65536.0);
-    job.dV = std::llround(job.D * 65536.0);
+    job.dU = toFixed16(job.A);
+    job.dV = toFixed16(job.D);
     job.mod = modulation(color, job.modKind);
     job.blend = bf;
     job.blendKind = bk;
@@ -1327,12 +1336,12 @@ void Renderer::drawTriangles(const AffineTransform& transform, Texture* texture,
         job.D = (t1y * e2y - t2y * e1y) / det;
         job.E = (t2y * e1x - t1y * e2x) / det;
         job.F = v[k].uv.y - job.D * px[0] - job.E * py[0];
-        job.dU = std::llround(job.A * 65536.0);
-        job.dV = std::llround(job.D * 65536.0);
-        job.rx0 = std::clamp((int)std::floor(umin + 1e-3), 0, texW - 1);
-        job.rx1 = std::clamp((int)std::ceil(umax - 1e-3), job.rx0 + 1, texW);
-        job.ry0 = std::clamp((int)std::floor(vmin + 1e-3), 0, texH - 1);
-        job.ry1 = std::clamp((int)std::ceil(vmax - 1e-3), job.ry0 + 1, texH);
+        job.dU = toFixed16(job.A);
+        job.dV = toFixed16(job.D);
+        job.rx0 = boundedInt(std::floor(umin + 1e-3), 0, texW - 1);
+        job.rx1 = boundedInt(std::ceil(umax - 1e-3), job.rx0 + 1, texW);
+        job.ry0 = boundedInt(std::floor(vmin + 1e-3), 0, texH - 1);
+        job.ry1 = boundedInt(std::ceil(vmax - 1e-3), job.ry0 + 1, texH);
         job.bilinear = texture->isAntiAlias();
         job.mod = modulation(color, job.modKind);
         job.blend = bf;

@@ -167,7 +167,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet) {
             needW = std::max(needW, sz[0]);
             needH = std::max(needH, sz[1]);
         }
-        texture = Texture::createPlaceholder((int)std::ceil(needW), (int)std::ceil(needH));
+        texture = Texture::createPlaceholder(boundedInt(std::ceil(needW), 1), boundedInt(std::ceil(needH), 1));
     }
     const float texW = (float)texture->getPixelsWide(), texH = (float)texture->getPixelsHigh();
 

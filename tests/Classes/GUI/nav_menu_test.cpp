@@ -47,6 +47,47 @@ TEST_F(NavMenuTest, DayAndCoinTextsFollowRefresh) {
     EXPECT_EQ(text("Fnt_Gold"), "0");
 }
 
+// Every number the save can hold fits its board, the day the calendar and the coins the coin board:
+// a long one is shrunk, a short one (also after a long one) keeps its size.
+TEST_F(NavMenuTest, SavedNumbersOfAnyLengthFitTheirBoards) {
+    startGame();
+    const struct {
+        SAVE_ID id;
+        int value;
+        const char* shown;
+        bool shrunk;
+    } cases[] = {
+        {SAVE_ID_INT_GAME_DAYS, 7, "7", false},
+        {SAVE_ID_INT_GAME_DAYS, 2147483647, "2147483647", true},
+        {SAVE_ID_INT_GAME_DAYS, 100000, "100000", true},
+        {SAVE_ID_INT_GAME_DAYS, 12, "12", false},
+        {SAVE_ID_INT_COIN, 0, "0", false},
+        {SAVE_ID_INT_COIN, 2147483647, "2147483647", true},
+        {SAVE_ID_INT_COIN, 9999, "9999", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const bool day = c.id == SAVE_ID_INT_GAME_DAYS;
+        SaveManage::getInstance()->setIntSave(c.id, c.value);
+        NotificationCenter::getInstance().postNotification("ENotify_Refresh");
+        const std::string path = day ? "Img_Calendar/Txt_Day" : "Img_Gold/Fnt_Gold";
+        ASSERT_EQ(text(path), c.shown) << "the whole number";
+        Node* t = find(path);
+        const Rect box = t->getBoundingBox();  // in the board's own units
+        const Size board = t->getParent()->getContentSize();
+        EXPECT_GE(box.getMinX(), 0.0f);
+        EXPECT_LE(box.getMaxX(), board.width);
+        EXPECT_GE(box.getMinY(), 0.0f);
+        EXPECT_LE(box.getMaxY(), board.height);
+        if (c.shrunk) {
+            EXPECT_LT(t->getScale(), 1.0f);
+            EXPECT_GT(t->getScale(), 0.25f) << "still to be read";
+        } else {
+            EXPECT_FLOAT_EQ(t->getScale(), 1.0f);
+        }
+    }
+}
+
 TEST_F(NavMenuTest, CoinsFlyToTheBoardAndThenTheTextsAreRedrawn) {
     startGame();
     SaveManage::getInstance()->setIntSave(SAVE_ID_INT_COIN, 77);

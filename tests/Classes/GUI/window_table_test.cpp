@@ -1,9 +1,11 @@
 // The window table: its rows in id order, each maker building its own window with the real
-// resources, and a maker for every window the game scene switches to.
+// resources, and a maker for every window the game scene switches to; the questions a script asks
+// about the windows shown.
 #include <set>
 
 #include "GUI/WindowMakers.h"
 #include "GUI/WindowTable.h"
+#include "engine/app_probe.h"
 #include "support/game_fixture.h"
 
 using namespace engine;
@@ -76,6 +78,47 @@ TEST_F(WindowTableTest, SubRoomsHaveARowWithoutAMaker) {
         EXPECT_EQ(WindowTable::make(id), nullptr);
         EXPECT_FALSE(WindowMakers::has(id));
     }
+}
+
+// "window" answers the current window; "top" the window drawn on top of everything, pop-ups and
+// questions included, as windows open over one another and go again.
+TEST_F(WindowTableTest, TopAnswersTheWindowDrawnOnTopAndWindowTheCurrentOne) {
+    WindowTable::install();
+    GameScene* gs = gameScene();
+    ASSERT_NE(gs, nullptr);
+    Form* hall = gs->getCurrentWindow();
+    ASSERT_NE(hall, nullptr);
+    auto answers = [] { return *AppProbe::ask("window") + " " + *AppProbe::ask("top"); };
+    ASSERT_TRUE(AppProbe::has("top"));
+    EXPECT_EQ(answers(), "6 6") << "the menu and the guide over the hall are not windows on top";
+
+    // A window drawn under the hall (below its draw order 0) is not on top of it.
+    Form* under = StandInForm::create(WINDOW_ID_PHOTO, 0);
+    hall->addChild(under, -1);
+    EXPECT_EQ(answers(), "6 6");
+
+    Form* reward = WindowMakers::make(WINDOW_ID_REWARD);
+    ASSERT_NE(reward, nullptr);
+    gs->addPopLayer(reward, 10);
+    EXPECT_EQ(answers(), "6 17");
+
+    AlertDialog* question = AlertDialog::createDialog(12, false, nullptr);
+    gs->addChild(question, 10);
+    EXPECT_EQ(answers(), "6 2") << "the question came last";
+    question->setVisible(false);
+    EXPECT_EQ(answers(), "6 17") << "a hidden question is not drawn";
+    question->removeFromParent();
+
+    // A window inside the current one, drawn over it (as a sub-room in its room), is on top of it,
+    // not of the pop-up over them both.
+    Form* sub = StandInForm::create(WINDOW_ID_TOILET_SINK, 0);
+    hall->addChild(sub, 5);
+    EXPECT_EQ(answers(), "6 17");
+    reward->removeFromParent();
+    EXPECT_EQ(answers(), "6 31");
+    sub->removeFromParent();
+    EXPECT_EQ(answers(), "6 6");
+    under->removeFromParent();
 }
 
 }  // namespace

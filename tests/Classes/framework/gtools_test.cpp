@@ -1,4 +1,5 @@
-// Shared game utilities: random numbers, world geometry, layout codes, pixel colours, ad rectangles.
+// Shared game utilities: random numbers, world geometry, layout codes, fitting a node in its parent,
+// pixel colours, ad rectangles.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -101,6 +102,45 @@ TEST_F(Tools, LayoutCodesApplyInOrderUpToTheFirstBelowOne) {
     EXPECT_FLOAT_EQ(n->getScaleX(), 0);
     EXPECT_FLOAT_EQ(n->getScaleY(), 0);
     tools()->autoLayoutNode(nullptr, {5, 0});
+}
+
+// A node is shrunk to keep the margin from both sides of its parent, whatever its anchor; one that
+// fits keeps the scale asked for, and the fit never grows it past that.
+TEST_F(Tools, FittingANodeInItsParentsWidth) {
+    const struct {
+        float anchorX, x, width, scale;
+        float fitted;
+    } cases[] = {
+        {0.5f, 50, 40, 1, 1},      // fits
+        {0.5f, 50, 160, 1, 0.5f},  // 80 of room around the middle
+        {0.5f, 30, 80, 1, 0.5f},   // the nearer side gives the room: 20 each way
+        {0.0f, 10, 160, 1, 0.5f},  // left-anchored: 80 to the right
+        {1.0f, 90, 160, 1, 0.5f},  // right-anchored: 80 to the left
+        {0.5f, 50, 40, 0.5f, 0.5f},
+        {0.5f, 50, 160, 2, 0.5f},
+        {0.5f, 5, 40, 1, 0},  // standing in the margin: nothing is left of it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "anchor " << c.anchorX << " at " << c.x << ", " << c.width << " wide");
+        engine::RefPtr<engine::Node> board(engine::Node::create());
+        board->setContentSize(engine::Size(100, 40));
+        engine::Node* text = node(c.x, 20);
+        text->setAnchorPoint(engine::Vec2(c.anchorX, 0.5f));
+        text->setContentSize(engine::Size(c.width, 20));
+        board->addChild(text);
+        tools()->fitWidthInParent(text, 10, c.scale);
+        EXPECT_NEAR(text->getScaleX(), c.fitted, 1e-5f);
+        EXPECT_FLOAT_EQ(text->getScaleY(), text->getScaleX());
+        if (c.fitted > 0) {
+            EXPECT_GE(text->getBoundingBox().getMinX(), 10 - 1e-3f);
+            EXPECT_LE(text->getBoundingBox().getMaxX(), 90 + 1e-3f);
+        }
+    }
+    // Without a parent the scale is the one asked for.
+    engine::RefPtr<engine::Node> alone(node(0, 0));
+    alone->setContentSize(engine::Size(500, 20));
+    tools()->fitWidthInParent(alone.get(), 10, 0.75f);
+    EXPECT_FLOAT_EQ(alone->getScale(), 0.75f);
 }
 
 TEST_F(Tools, DrawOrderOfANamedWidget) {
@@ -269,6 +309,11 @@ TEST_F(ToolsWithHost, DesignRectanglesBecomeScreenPixels) {
     EXPECT_EQ(last(), "showNativeAdWithRect(168,100,742,600,0)");
     tools()->showOptAdWithRect(engine::Rect(10, 20, 200, 100));
     EXPECT_EQ(last(), "showOptAD(16,40,337,200)");
+    // A rectangle of a node placed far off by its layout: its pixels are bounded to the int range.
+    tools()->showNativeWithRect(engine::Rect(9e22f, -9e22f, 3e38f, 10), false);
+    EXPECT_EQ(last(), "showNativeAdWithRect(2147483647,-2147483648,2147483647,20,0)");
+    tools()->showOptAdWithRect(engine::Rect(-3e38f, 1e10f, 5, 5));
+    EXPECT_EQ(last(), "showOptAD(-2147483648,2147483647,8,10)");
 }
 
 TEST_F(ToolsWithHost, PopAdRuleAndStepFinishedVoices) {

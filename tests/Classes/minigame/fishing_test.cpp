@@ -264,13 +264,17 @@ TEST_F(Fishing, LeftAloneTheGameEndsAtTwoMinutesBelowTheTarget) {
     EXPECT_EQ(fresh->getSecondsLeft(), 120);
 }
 
+// Also a frame whose sheet gives it a height beyond the int range.
 TEST_F(Fishing, FishFramesTallerThanTheSeaStillSwimWithoutHangingTheGame) {
-    start();
-    auto* tall = SpriteFrame::createWithTexture(Texture::createBlank(40, 700), Rect(0, 0, 40, 700));
-    for (const FishKindSpec& row : fishLevelDatas) SpriteFrameCache::getInstance().addSpriteFrame(tall, row.frame);
-    driver.advance(10);
-    ASSERT_FALSE(fish().empty());
-    for (Fish* f : fish()) EXPECT_FLOAT_EQ(f->getContentSize().height, 700);
+    for (float height : {700.0f, 9e22f}) {
+        SCOPED_TRACE(height);
+        start();
+        auto* tall = SpriteFrame::createWithTexture(Texture::createBlank(40, 700), Rect(0, 0, 40, height));
+        for (const FishKindSpec& row : fishLevelDatas) SpriteFrameCache::getInstance().addSpriteFrame(tall, row.frame);
+        driver.advance(10);
+        ASSERT_FALSE(fish().empty());
+        for (Fish* f : fish()) EXPECT_FLOAT_EQ(f->getContentSize().height, height);
+    }
 }
 
 TEST_F(Fishing, TheSameSeedSendsTheSameFish) {

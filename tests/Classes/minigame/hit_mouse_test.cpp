@@ -1,6 +1,7 @@
 // Whack-a-mouse: countdown, clock, lanes, waves, strikes, escapes, and a game played to its end.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -249,6 +250,33 @@ TEST_F(HitMouse, LeftAloneTheMiceEscapeAndTheGameEndsBelowTheTarget) {
     driver.advance(3.1);
     EXPECT_NE(running<MiniGame>(), nullptr);
     EXPECT_TRUE(results.empty());
+}
+
+// A background whose layout gives it a height beyond the int range: the mice still run, zig-zag ones
+// included, and the game goes on.
+TEST_F(HitMouse, ABackgroundTallerThanTheIntRangeStillPlays) {
+    const std::string dir = testing_support::makeTempDir("dk-hit-mouse");
+    std::string layout;
+    ASSERT_TRUE(FileUtils::readFile(FileUtils::getInstance().fullPathForFilename("Minigames/Mini_Game_HitMouse.json"), layout));
+    const std::string bg = R"("name": "Image_Bg",)";
+    const size_t at = layout.find(bg);
+    ASSERT_NE(at, std::string::npos);
+    layout.insert(at + bg.size(), R"( "size": [640, 9E22],)");
+    FileUtils::makeDirectories(dir + "/Minigames");
+    std::ofstream(dir + "/Minigames/Mini_Game_HitMouse.json") << layout;
+    const auto paths = FileUtils::getInstance().getSearchPaths();
+    FileUtils::getInstance().addSearchPath(dir, true);
+    start();
+    FileUtils::getInstance().setSearchPaths(paths);
+    std::set<Mouse*> zigZag;
+    std::vector<RefPtr<Mouse>> keep;
+    for (int f = 0; f < 60 * 110 && zigZag.empty(); ++f) {
+        for (Mouse* m : mice())
+            if (m->getMouse() == MOUSE_ZIGZAG && zigZag.insert(m).second) keep.emplace_back(m);
+        driver.frames(1);
+    }
+    EXPECT_FALSE(zigZag.empty());
+    EXPECT_NE(game->getState(), MiniBaseLayer::STATE_OVER);
 }
 
 TEST_F(HitMouse, TheSameSeedPlaysTheSameGame) {

@@ -180,6 +180,34 @@ TEST_F(ParticleTest, BadFilesGiveALogLineAndAnEmptySystem) {
     EXPECT_EQ(p->getParticleCount(), 3u);
 }
 
+// Blend factors are 32-bit codes: a pair of them is taken as it is, one beyond them (whose conversion
+// used to be undefined) is logged and the system blends normally.
+TEST_F(ParticleTest, BlendFactorsBeyondTheirCodesAreLoggedAndBlendNormally) {
+    const struct {
+        const char* blend;
+        BlendFunc expected;
+        bool logged;
+    } cases[] = {
+        {"[1, 771]", BlendFunc{1, 771}, false},
+        {"[16777216, 0]", BlendFunc{16777216u, 0}, false},
+        {"[1e20, 1]", BlendFunc::ALPHA_PREMULTIPLIED, true},
+        {"[1, 9E22]", BlendFunc::ALPHA_PREMULTIPLIED, true},
+        {"[-1, 1]", BlendFunc::ALPHA_PREMULTIPLIED, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blend);
+        const std::string file = writeFile("blend" + std::to_string(++n) + ".plist", std::string("{ \"maxParticles\": 2, \"blend\": ") + c.blend + " }");
+        LogCapture log;
+        ParticleSystem* p = make(file, false);
+        EXPECT_TRUE(p->isLoaded());
+        EXPECT_TRUE(p->getBlendFunc() == c.expected)
+            << p->getBlendFunc().src << ", " << p->getBlendFunc().dst;
+        EXPECT_EQ(log.contains("\"blend\""), c.logged);
+        p->removeFromParent();
+    }
+}
+
 TEST_F(ParticleTest, ABatchHoldsParticleSystems) {
     ParticleSystem* textured = ParticleSystem::create("particle/endless.plist");
     ASSERT_NE(textured->getTexture(), nullptr);

@@ -214,6 +214,36 @@ TEST_F(LayoutReaderTest, WidgetTypesBecomeWidgetsWithTheirKeys) {
     EXPECT_EQ(num->getCharMapFile(), "pic/btn.png");
 }
 
+// Whole numbers of a layout beyond the int range (whose conversion used to be undefined) are bounded:
+// an outline as wide as a label draws one, a character cell wider than any picture shows nothing.
+TEST_F(LayoutReaderTest, NumbersBeyondTheIntRangeAreBounded) {
+    savePicture("pic/digits.png", 40, 20);
+    const struct {
+        const char* outline;
+        int width;
+    } outlines[] = {{"2", 2}, {"9E22", 64}, {"-9E22", 0}, {"3e38", 64}};
+    for (const auto& c : outlines) {
+        SCOPED_TRACE(c.outline);
+        auto* t = dynamic_cast<ui::Text*>(loadChild(std::string(R"({"type": "Text", "name": "T", "text": "ab", "outline": [0, 0, 0, 255, )") +
+                                                    c.outline + "]}"));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getRenderer()->getOutlineSize(), c.width);
+    }
+    const struct {
+        const char* itemSize;
+        float width;
+    } atlases[] = {{"[4, 20]", 8}, {"[9E22, 20]", 0}, {"[4, -9E22]", 0}, {"[9E22, 9E22]", 0}};
+    for (const auto& c : atlases) {
+        SCOPED_TRACE(c.itemSize);
+        auto* a = dynamic_cast<ui::TextAtlas*>(loadChild(
+            std::string(R"({"type": "TextAtlas", "name": "N", "file": "pic/digits.png", "startChar": "0", "text": "12", "itemSize": )") +
+            c.itemSize + "}"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->getString(), "12");
+        EXPECT_FLOAT_EQ(a->getContentSize().width, c.width);
+    }
+}
+
 TEST_F(LayoutReaderTest, SpriteTakesItsPictureSizeUnlessASizeIsGiven) {
     savePicture("pic/box.png", 12, 34);
     write("ui/Pic.csb", R"J({"root": {"children": [

@@ -177,6 +177,7 @@ TEST_F(LabelTest, LinesFromNewlinesAndWrapping) {
         {"aaa bbb ccc", 70, 3},  {"aaa bbb ccc", 1000, 1}, {"aaa\n\nccc", 0, 3},
         {"wwwwwwwwwwww", 30, 0},  // a word wider than the line: broken, one line or more each
         {"", 100, 0},
+        {"aaa bbb ccc", 9e22f, 1},  // wider than any line in pixels
     };
     for (const Case& c : cases) {
         Label* l = Label::createWithTTF(c.text, kDejaVuBold, 20, Size(c.width, 0));
@@ -188,7 +189,7 @@ TEST_F(LabelTest, LinesFromNewlinesAndWrapping) {
             EXPECT_EQ(l->getStringNumLines(), 0);
         }
         if (c.width > 0 && c.text[0]) {
-            EXPECT_EQ(l->getContentSize().width, c.width);
+            EXPECT_EQ(l->getContentSize().width, std::min(c.width, 4096.0f)) << "the line's width, at most the largest canvas";
         }
     }
     // Changing the text rebuilds it.

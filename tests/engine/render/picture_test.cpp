@@ -307,6 +307,57 @@ TEST_F(SheetTest, BadSheetsLogAndLoadWhatTheyCan) {
     EXPECT_TRUE(SpriteFrameCache::getInstance().findSpriteFrame("ghost.png")->getTexture()->isPlaceholder());
 }
 
+// Numbers far beyond any picture (whose conversions to pixels used to be undefined): a missing
+// picture's stand-in is as large as a texture may be, and a frame reaching outside its picture is
+// drawn from the picture's nearest texels.
+TEST_F(SheetTest, FramesFarOutsideThePictureAreBounded) {
+    const struct {
+        const char* frame;  // the frame's JSON, its picture missing
+        const char* size;   // the sheet's "size", or null
+        int wide, high;     // the stand-in picture
+    } missing[] = {
+        {R"({"x": 9E22, "y": 0, "w": 4, "h": 4})", nullptr, 4096, 4},
+        {R"({"x": 0, "y": 0, "w": 2, "h": 9E22})", nullptr, 2, 4096},
+        {R"({"x": 3e38, "y": 3e38, "w": 3e38, "h": 3e38})", nullptr, 4096, 4096},  // x + w overflows
+        {R"({"x": -9E22, "y": 0, "w": 3, "h": 3})", nullptr, 1, 3},
+        {R"({"x": 0, "y": 0, "w": 3, "h": 3})", "[9E22, 2]", 4096, 3},
+    };
+    int n = 0;
+    for (const auto& c : missing) {
+        SCOPED_TRACE(c.frame);
+        const std::string name = "sheets/far" + std::to_string(++n) + ".plist";
+        writeText(name, std::string(R"({"texture": "gone.png", )") + (c.size ? std::string("\"size\": ") + c.size + ", " : "") +
+                            R"("frames": {"far.png": )" + c.frame + "}}");
+        SpriteFrameCache::getInstance().addSpriteFramesWithFile(name);
+        SpriteFrame* f = SpriteFrameCache::getInstance().findSpriteFrame("far.png");
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->getTexture()->isPlaceholder());
+        EXPECT_EQ(f->getTexture()->getPixelsWide(), c.wide);
+        EXPECT_EQ(f->getTexture()->getPixelsHigh(), c.high);
+        SpriteFrameCache::getInstance().removeSpriteFramesFromFile(name);
+    }
+
+    // On the 4x2 picture: a frame far to the right (and far above) shows its top right texel, white.
+    writeText("sheets/ui.plist", R"({"texture": "ui.png", "frames": {
+        "right.png": {"x": 9E22, "y": -9E22, "w": 2, "h": 2},
+        "left.png": {"x": -9E22, "y": 9E22, "w": 2, "h": 2}}})");
+    testing_support::LogCapture log;
+    SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheets/ui.plist");
+    EXPECT_TRUE(log.contains("reaches outside"));
+    const std::pair<const char*, Color4B> drawn[] = {{"right.png", Color4B(255, 255, 255, 255)},
+                                                    {"left.png", Color4B(10, 10, 10, 255)}};
+    for (const auto& [frame, colour] : drawn) {
+        SCOPED_TRACE(frame);
+        Sprite* s = Sprite::createWithSpriteFrameName(frame);
+        ASSERT_NE(s, nullptr);
+        s->setAnchorPoint(Vec2::ZERO);
+        Renderer r(2, 2);
+        rendertest::drawAlone(r, s, Color4B(0, 0, 0, 0));
+        EXPECT_EQ(str(screenPixel(r, 0, 0)), str(colour));
+        EXPECT_EQ(str(screenPixel(r, 1, 1)), str(colour));
+    }
+}
+
 // Without a "texture" key the picture has the sheet's name with ".png"; a frame that a later
 // sheet replaced survives the removal of the first sheet.
 TEST_F(SheetTest, DefaultPictureNameAndReplacedFrames) {
@@ -338,6 +389,9 @@ TEST_F(PictureTest, PixelOfAPictureAtAPoint) {
     EXPECT_EQ(str(getPictureColorAt("pixel.png", Vec2(0.1f, 1.9f))), str(Color4B(0, 0, 9, 200)));
     EXPECT_EQ(str(getPictureColorAt("pixel.png", Vec2(3.0f, 1.0f))), str(Color4B(0, 0, 0, 0)));
     EXPECT_EQ(str(getPictureColorAt("pixel.png", Vec2(-0.5f, 1.0f))), str(Color4B(0, 0, 0, 0)));
+    // Far beyond the int range (a node placed so by its layout).
+    EXPECT_EQ(str(getPictureColorAt("pixel.png", Vec2(9e22f, 1.0f))), str(Color4B(0, 0, 0, 0)));
+    EXPECT_EQ(str(getPictureColorAt("pixel.png", Vec2(1.0f, 3e38f))), str(Color4B(0, 0, 0, 0)));
     EXPECT_EQ(str(getPictureColorAt("nothing-here.png", Vec2(0, 0))), str(Color4B(0, 0, 0, 0)));
 }
 

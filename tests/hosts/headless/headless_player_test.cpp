@@ -313,6 +313,16 @@ TEST_F(HeadlessPlayer, WaitsRunWholeFramesAndTheTimeLimitStopsALongScript) {
     EXPECT_NEAR(r.gameSeconds, 2.0, 1e-3);
     ASSERT_EQ(r.failures.size(), 1u);
     EXPECT_EQ(r.failures[0], "line 2: wait 1: the time limit of 2.000 s was reached");
+
+    // A wait longer than any count of frames still stops at the time limit.
+    for (const char* wait : {"1e300", "9E22", "1e12"}) {
+        SCOPED_TRACE(wait);
+        r = play(std::string("wait 0.5\nwait ") + wait + "\n", opt);
+        EXPECT_FALSE(r.finished);
+        EXPECT_NEAR(r.gameSeconds, 2.0, 1e-3);
+        ASSERT_EQ(r.failures.size(), 1u);
+        EXPECT_NE(r.failures[0].find("the time limit of 2.000 s was reached"), std::string::npos) << r.failures[0];
+    }
 }
 
 // --- the program ---

@@ -40,6 +40,7 @@ TEST_F(TaskBoardTest, DayAndListByTheDayCounter) {
         {9, "{6,2,5}", "DAY 9", {"Bedroom", "Kitchen", "Balcony"}},
         {7, "", "DAY 7", {}},
         {8, "{3,9,1}", "DAY 8", {"Bathroom", "Living Room"}},
+        {2147483647, "{1,2,3}", "DAY 2147483647", {"Living Room", "Kitchen", "Bathroom"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.day);
@@ -47,6 +48,10 @@ TEST_F(TaskBoardTest, DayAndListByTheDayCounter) {
         saveList(c.saved);
         DailyTaskForm* b = open();
         EXPECT_EQ(text("Txt_Day"), c.dayText);
+        // The longest day the save can hold fits the board.
+        const Rect dayBox = find("Txt_Day")->getBoundingBox();
+        EXPECT_GE(dayBox.getMinX(), 0.0f);
+        EXPECT_LE(dayBox.getMaxX(), find("Txt_Day")->getParent()->getContentSize().width);
         for (int i = 0; i < 3; ++i) {
             const std::string panel = "Panel_Task_" + std::to_string(i + 1);
             const bool listed = i < static_cast<int>(c.names.size());

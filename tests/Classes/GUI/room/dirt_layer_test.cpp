@@ -104,6 +104,14 @@ TEST_F(DirtLayerTest, BuildDrawsTheDirtOnceAndMakesTheTransparentEraser) {
     EXPECT_TRUE(logs.contains("is empty"));
     EXPECT_FLOAT_EQ(empty.remainingShare(), 0.0f);
     EXPECT_TRUE(empty.isClean(0.05));
+    // A dirt picture whose frame claims a size beyond the int range: bounded, logged, a layer still.
+    engine::Sprite* huge = dirtSprite(50, 50, 2500);
+    huge->setContentSize(engine::Size(9e22f, 3e38f));
+    DirtLayer tooBig;
+    ASSERT_TRUE(tooBig.build(huge, Vec2(25, 25), scene, Vec2(320, 480), 30.0f));
+    EXPECT_TRUE(logs.contains("2147483647x2147483647 refused"));
+    EXPECT_GE(tooBig.remainingShare(), 0.0f);
+    EXPECT_LE(tooBig.remainingShare(), 1.0f);
     // Nothing to build from.
     DirtLayer none;
     EXPECT_FALSE(none.build(nullptr, Vec2(), scene, Vec2(), 30.0f));
