@@ -33,6 +33,7 @@
 #include "GUI/NavMenuForm.h"
 #include "GUI/UIGuideForm.h"
 #include "GUI/Item/ItemWidget.h"
+#include "GUI/reward/BuySuccessForm.h"
 #include "GUI/reward/LotteryForm.h"
 #include "GUI/reward/ScenePreviewForm.h"
 #include "GUI/room/RoomForm.h"
@@ -694,8 +695,8 @@ private:
         return nullptr;
     }
 
-    // Back keys, Yes, OK, a mini game's Quit, Close, START on the title and the lottery's tap surfaces,
-    // until the hall is on top.
+    // Back keys, Yes, OK, a mini game's Quit, Close, START on the title, the lottery's tap surfaces and
+    // a tap on the got-item pop-up, until the hall is on top.
     // (The task board over a room takes no back key: its OK is part of the road.)
     std::string escape() {
         note("escape road");
@@ -729,6 +730,13 @@ private:
                         tapped = true;
                         break;
                     }
+            // The got-item pop-up takes a tap anywhere and no back key.
+            if (BuySuccessForm* gotItem = !tapped && running ? firstOf<BuySuccessForm>(running) : nullptr;
+                gotItem && gotItem->isVisible()) {
+                note("escape: tap the got-item pop-up");
+                (void)_driver.tap(Vec2(320, 480));
+                tapped = true;
+            }
             if (!tapped) {
                 note("escape: back (" + onScreen() + ")");
                 _driver.back();
