@@ -444,7 +444,9 @@ private:
         const std::vector<Node*>& tappable = !front.empty() && pick(4) != 0 ? front : touchable;
         // In a room most events play it on; elsewhere many head for the windows still to reach.
         if (playableRoom() && pick(100) < 70 && assist()) return;
-        if (pick(100) < 40 && headForUnreachedWindow(touchable)) return;
+        GameScene* gs = GameScene::running();
+        const bool inStudyRoom = gs && dynamic_cast<StudyRoomForm*>(gs->getCurrentWindow());
+        if (pick(100) < (inStudyRoom ? 80 : 40) && headForUnreachedWindow(touchable)) return;
         const int roll = pick(100);
         if (roll < 40 && !tappable.empty()) {
             Node* w = tappable[pick((int)tappable.size())];
