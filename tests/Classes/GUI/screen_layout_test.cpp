@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "GUI/UIDialogForm.h"
+#include "GUI/UIGuideForm.h"
 #include "GUI/WindowMakers.h"
 #include "GUI/WindowTable.h"
 #include "Entity/ItemList.h"
@@ -236,6 +237,8 @@ struct StepWalker : RoomForm {
             t->setTag(0);
             t->setTouchEnabled(false);
         }
+        // The child's last job takes the hint away.
+        if (UIGuideForm* guide = (room->*(&StepWalker::guideForm))()) guide->hideGuide();
         (room->*(&StepWalker::nextStep))();
     }
 };
