@@ -326,6 +326,50 @@ protected:
         driver.advance(1.2);
     }
 
+    // The title screen once it has settled.
+    void lookAtTheTitle() {
+        Director::getInstance().runWithScene(HomeForm::scene());
+        driver.advance(2.5);
+        look("title");
+    }
+    // The living room's story, from the hall.
+    void lookAtTheStory() {
+        ASSERT_TRUE(driver.tap("Panel_Module_1"));
+        driver.advance(0.7);
+        look("story");
+    }
+    void lookAtTheHallAtNight() {
+        HallForm::_status = 1;
+        hall()->playSceneAnimation(2);
+        driver.advance(1.05);
+        look("hall at night");
+    }
+    // Every part of the toys won, so that each can be repaired.
+    static void winEveryPart(std::initializer_list<int> toys) {
+        for (int id : toys) {
+            const Toy* toy = ItemList::getInstance()->getToyByID(id);
+            ASSERT_NE(toy, nullptr);
+            for (int j = 0; j < toy->Chips; ++j)
+                KeyValueStore::getInstance().setBoolForKey(StudyRoomForm::partFlagKey(toy, j), true);
+        }
+    }
+    // The study room, then the repair of the toy from its shelf, then back to the hall.
+    void lookAtTheStudyRoomAndRepair(int toyId, const std::string& repair) {
+        open(WINDOW_ID_STUDY_ROOM);
+        driver.advance(2.0);
+        look("study room");
+        auto* study = dynamic_cast<StudyRoomForm*>(gameScene()->getCurrentWindow());
+        ASSERT_NE(study, nullptr);
+        ui::Widget* shelf = nullptr;
+        for (ui::Widget* w : study->getToyWidgets())
+            if (w->getTag() == toyId) shelf = w;
+        ASSERT_NE(shelf, nullptr);
+        ASSERT_TRUE(driver.tap(shelf));
+        driver.advance(2.5);
+        look(repair);
+        gameScene()->showWinForm(WINDOW_ID_HALL);
+        driver.advance(0.5);
+    }
     // A room of the walk: every step, its sub-rooms where the child opens them (the opener's name at
     // the step), a room that goes on in another window, then its lottery and celebration.
     struct SubRoomOpener {
@@ -439,9 +483,7 @@ protected:
 
 TEST_F(ScreenLayoutTest, TitleHallMenuAndQuestions) {
     sheetName = "screens_hall";
-    Director::getInstance().runWithScene(HomeForm::scene());
-    driver.advance(2.5);
-    look("title");
+    lookAtTheTitle();
 
     SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 1);
     startGame();
@@ -464,10 +506,7 @@ TEST_F(ScreenLayoutTest, TitleHallMenuAndQuestions) {
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_TRUE(driver.tap(Form::getChildWidgetByName(dialogs()[0], "Btn_No")));
     driver.advance(0.5);
-
-    ASSERT_TRUE(driver.tap("Panel_Module_1"));
-    driver.advance(0.7);
-    look("story");
+    lookAtTheStory();
 }
 
 TEST_F(ScreenLayoutTest, EveryRoomStepByStep) {
@@ -524,30 +563,12 @@ TEST_F(ScreenLayoutTest, SubRoomsStepByStep) {
 
 TEST_F(ScreenLayoutTest, StudyRoomAndTheToyRepair) {
     sheetName = "screens_study_room";
-    for (int id : {1, 2, 3}) {
-        const Toy* toy = ItemList::getInstance()->getToyByID(id);
-        ASSERT_NE(toy, nullptr);
-        for (int j = 0; j < toy->Chips; ++j)
-            KeyValueStore::getInstance().setBoolForKey(StudyRoomForm::partFlagKey(toy, j), true);
-    }
+    winEveryPart({1, 2, 3});
     startGame();
     driver.advance(1.0);
     for (int id : {1, 2, 3}) {
         SCOPED_TRACE(id);
-        open(WINDOW_ID_STUDY_ROOM);
-        driver.advance(2.0);
-        look("study room");
-        auto* study = dynamic_cast<StudyRoomForm*>(gameScene()->getCurrentWindow());
-        ASSERT_NE(study, nullptr);
-        ui::Widget* shelf = nullptr;
-        for (ui::Widget* w : study->getToyWidgets())
-            if (w->getTag() == id) shelf = w;
-        ASSERT_NE(shelf, nullptr);
-        ASSERT_TRUE(driver.tap(shelf));
-        driver.advance(2.5);
-        look("toy repair " + std::to_string(id));
-        gameScene()->showWinForm(WINDOW_ID_HALL);
-        driver.advance(0.5);
+        lookAtTheStudyRoomAndRepair(id, "toy repair " + std::to_string(id));
     }
 }
 
@@ -648,17 +669,12 @@ TEST_F(ScreenLayoutTest, RewardWindowsTheNightAndTheCelebration) {
     Director::getInstance().reset();
     startGame();
     driver.advance(0.5);
-    HallForm::_status = 1;
-    hall()->playSceneAnimation(2);
-    driver.advance(1.05);
-    look("hall at night");
+    lookAtTheHallAtNight();
 }
 
 TEST_F(ScreenLayoutTest, TheWholeWalk) {
     sheetName = "screens_whole_walk";
-    Director::getInstance().runWithScene(HomeForm::scene());
-    driver.advance(2.5);
-    look("title");
+    lookAtTheTitle();
     SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 1);
     SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
     startGame();
@@ -667,9 +683,7 @@ TEST_F(ScreenLayoutTest, TheWholeWalk) {
     ASSERT_TRUE(driver.tap("Btn_Ok"));
     driver.advance(1.0);
     look("hall by day");
-    ASSERT_TRUE(driver.tap("Panel_Module_1"));
-    driver.advance(0.7);
-    look("story");
+    lookAtTheStory();
 
     // Every room, in the hall's order, with its sub-rooms, to its lottery and celebration.
     walkRoom(WINDOW_ID_PARLOUR, "living room");
@@ -687,25 +701,9 @@ TEST_F(ScreenLayoutTest, TheWholeWalk) {
     driver.advance(1.5);
     look("task board with the day done");
     board->removeFromParent();
-    HallForm::_status = 1;
-    hall()->playSceneAnimation(2);
-    driver.advance(1.05);
-    look("hall at night");
-    const Toy* teddy = ItemList::getInstance()->getToyByID(1);
-    ASSERT_NE(teddy, nullptr);
-    for (int j = 0; j < teddy->Chips; ++j)
-        KeyValueStore::getInstance().setBoolForKey(StudyRoomForm::partFlagKey(teddy, j), true);
-    open(WINDOW_ID_STUDY_ROOM);
-    driver.advance(2.0);
-    look("study room");
-    auto* study = dynamic_cast<StudyRoomForm*>(gameScene()->getCurrentWindow());
-    ASSERT_NE(study, nullptr);
-    for (ui::Widget* w : study->getToyWidgets())
-        if (w->getTag() == 1) ASSERT_TRUE(driver.tap(w));
-    driver.advance(2.5);
-    look("toy repair");
-    gameScene()->showWinForm(WINDOW_ID_HALL);
-    driver.advance(0.5);
+    lookAtTheHallAtNight();
+    winEveryPart({1});
+    lookAtTheStudyRoomAndRepair(1, "toy repair");
 
     // The reward windows: earn coins, the video gift and its boxes picked and opened, the got-item
     // pop-up, the photo and its grown-ups gate with a wrong answer.

@@ -28,6 +28,14 @@ protected:
         driver.frames(1);
         return gate;
     }
+    // Another gate over the running game, kept alive by the test while it closes.
+    PayCheckForm* showAnother() {
+        gate = PayCheckForm::create([this](Ref*) { ++passes; });
+        gate->show();
+        driver.frames(1);
+        kept.emplace_back(gate);
+        return gate;
+    }
     ui::Widget* tileWith(bool right) const {
         for (ui::Widget* t : gate->getTiles())
             if ((t->getTagNumber() == gate->getAnswer()) == right) return t;
@@ -38,6 +46,7 @@ protected:
     ui::ImageView* flag() const { return driver.find<ui::ImageView>("Img_Flag"); }
 
     PayCheckForm* gate = nullptr;
+    std::vector<RefPtr<PayCheckForm>> kept;
     int passes = 0;
     Ref* passedWith = nullptr;
 };
@@ -176,10 +185,7 @@ TEST_F(GateTest, TheCloseButtonClosesWithoutPassingEvenRightAfterARightAnswer) {
     EXPECT_EQ(passes, 0);
 
     // Solved, then closed within the second: the grown-up chose to close; nothing is opened.
-    gate = PayCheckForm::create([this](Ref*) { ++passes; });
-    gate->show();
-    driver.frames(1);
-    RefPtr<PayCheckForm> keep2(gate);
+    showAnother();
     driver.drag(centre(tileWith(true)), slotCentre(), 10);
     ASSERT_TRUE(gate->isSolved());
     driver.advance(0.1);
@@ -189,10 +195,7 @@ TEST_F(GateTest, TheCloseButtonClosesWithoutPassingEvenRightAfterARightAnswer) {
     EXPECT_FALSE(attached(gate));
 
     // Closed while a wrong answer's cross shows: no new question is asked of the closing gate.
-    gate = PayCheckForm::create([this](Ref*) { ++passes; });
-    gate->show();
-    driver.frames(1);
-    RefPtr<PayCheckForm> keep3(gate);
+    showAnother();
     driver.drag(centre(tileWith(false)), slotCentre(), 10);
     ASSERT_TRUE(gate->isShowingCross());
     const int first = gate->getFirstNumber(), second = gate->getSecondNumber();
