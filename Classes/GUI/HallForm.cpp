@@ -7,6 +7,7 @@
 #include "Entity/ItemList.h"
 #include "GUI/AlertDialog.h"
 #include "GUI/GameScene.h"
+#include "GUI/NavMenuForm.h"
 #include "GUI/UIDialogForm.h"
 #include "GUI/UIGuideForm.h"
 #include "framework/KivUtils.h"
@@ -390,6 +391,10 @@ void HallForm::finishDailyTask(Ref*) {
 void HallForm::showTaskBoard() {
     save()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
     NotificationCenter::getInstance().postNotification("ENotify_ShowDailyTaskBoard");
+    // A board the menu kept shut (the hall covered or on its way out) is still to come today.
+    GameScene* gs = dynamic_cast<GameScene*>(getScene());
+    if (gs && gs->getNavForm() && !gs->getNavForm()->getPopLayer())
+        save()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
 }
 
 bool HallForm::checkFinishDailyTask() {

@@ -96,6 +96,23 @@ TEST_F(HallDayCycleTest, FirstDayStandsByDayUnlocksTheDaysRoomAndOpensTheBoardAf
     EXPECT_TRUE(guide()->getIndicator()->isVisible());
 }
 
+// The first board of the day is shown only once it has opened: one kept shut by a question over the
+// hall comes at the next visit.
+TEST_F(HallDayCycleTest, ABoardKeptShutByAQuestionIsStillToComeToday) {
+    setDay(1);
+    startGame();
+    driver.advance(1.0);
+    NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip", Integer::create(5));
+    driver.advance(0.6);
+    EXPECT_EQ(posts("ENotify_ShowDailyTaskBoard"), 1);
+    EXPECT_EQ(boardsMade, 0) << "not under nor over the question";
+    EXPECT_FALSE(SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false));
+    startGame();
+    driver.advance(1.6);
+    EXPECT_EQ(boardsMade, 1);
+    EXPECT_TRUE(SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false));
+}
+
 TEST_F(HallDayCycleTest, RestartOnTheSameDayStandsByDayAfterHalfASecondWithNoBoard) {
     setDay(3);
     SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
