@@ -405,6 +405,12 @@ bool HallForm::checkFinishDailyTask() {
 
 void HallForm::showRateAppDialog() {
     if (dayInUse() < 3 || save()->getBoolSave(SAVE_ID_BOOL_IS_RATE_OK, false) || _taskCount % 5 != 1) return;
+    // One question at a time, and none for a hall on its way to a room.
+    GameScene* gs = dynamic_cast<GameScene*>(getScene());
+    if (gs && (gs->isSwitchPending() || gs->hasPopUp())) {
+        log("hall: the rate offer waits for another visit");
+        return;
+    }
     auto* d = AlertDialog::createRateDialog([](AlertDialogButtonEnum b) {
         if (b == ALERT_BUTTON_RATE) SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_RATE_OK, true);
     });

@@ -487,6 +487,25 @@ TEST_F(HallRoomsTest, RateOfferFromDayThreeOnEveryFifthEntry) {
     }
 }
 
+// The rate offer comes 0.5 s after entry: a room chosen or a question up by then keeps it away.
+TEST_F(HallRoomsTest, NoRateOfferOverARoomsStoryOrAnotherQuestion) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a room card tapped", [this] { ASSERT_TRUE(driver.tap("Panel_Module_1")); }},
+        {"a question up", [] { NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip", Integer::create(5)); }},
+    };
+    for (const auto& [what, before] : cases) {
+        SCOPED_TRACE(what);
+        Director::getInstance().reset();
+        SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 3);
+        HallForm::_status = 1;
+        HallForm::_taskCount = 1;
+        startGame();
+        before();
+        driver.advance(0.55);
+        for (AlertDialog* d : dialogs()) EXPECT_NE(d->getMsgID(), 9);
+    }
+}
+
 TEST_F(HallRoomsTest, TapsDuringADayChangeDoNothing) {
     startGame();
     SaveManage::getInstance()->setIntSave(SAVE_ID_MODULE_SALOON_FINISH, 1);
