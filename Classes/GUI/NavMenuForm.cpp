@@ -460,7 +460,8 @@ void NavMenuForm::onDailyTaskTouchCallback(Ref*) {
     else
         addChild(_popLayer, 10);
     const Vec2 from = _calendar ? GTools::getInstance()->toWorldPoint(_calendar) : Vec2::ZERO;
-    // The board lives under this menu, so its callback must not own the menu (that would be a cycle).
+    // Outside a game scene the board lives under this menu, so its callback must not own the menu
+    // (that would be a cycle).
     Node* board = WindowMakers::makeDailyTaskBoard
                       ? WindowMakers::makeDailyTaskBoard([this](bool allDone) { onClseDailyTaskCallback(allDone); }, from)
                       : nullptr;
