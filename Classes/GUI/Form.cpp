@@ -90,6 +90,8 @@ void Form::onKeyReleased(EventKeyboard::KeyCode key, Event* event) {
 
 void Form::refreshTips(Ref*) { log("11"); }
 
+void Form::dismiss() { removeFromParentAndCleanup(true); }
+
 ui::Widget* Form::getChildWidgetByName(Node* root, const std::string& name) {
     if (!root) return nullptr;
     if (auto* w = dynamic_cast<ui::Widget*>(root); w && root->getName() == name) return w;

@@ -35,6 +35,8 @@ public:
     virtual void finishVideoWatch(const std::string& rewardKey) {}
     virtual void refresh(engine::Ref* object) {}
     virtual void closeForm(engine::Ref* sender) {}
+    // The window this pop-up was opened for is left: it settles what it owes and goes at once.
+    virtual void dismiss();
     virtual void refreshTips(engine::Ref* object);
 
     WINDOW_ID getWindowID() const { return _windowID; }

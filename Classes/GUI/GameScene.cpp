@@ -94,6 +94,7 @@ void GameScene::showWinForm(int id) {
     SoundManage::getInstance()->stopSound();
     _switchPending = false;
     removeQuestions();
+    closePopUps();
     removeWithCleanup(_currentForm);
     removeWithCleanup(_lockForm);
     _currentFormID = static_cast<WINDOW_ID>(id);
@@ -106,10 +107,7 @@ void GameScene::showWinForm(int id) {
         addChild(loading, 1);
     }
     if (_guideForm) _guideForm->setVisible(false);
-    if (_navForm) {
-        _navForm->setVisible(false);
-        _navForm->clearPopLayer();
-    }
+    if (_navForm) _navForm->setVisible(false);
 }
 
 void GameScene::finishLoading() {
@@ -181,6 +179,27 @@ void GameScene::removeQuestions() {
     for (auto& q : questions) q->removeFromParentAndCleanup(true);
 }
 
+std::vector<Form*> GameScene::popUpWindows() const {
+    std::vector<Form*> out;
+    for (Node* c : getChildren()) {
+        auto* f = dynamic_cast<Form*>(c);
+        if (f && f != _currentForm && f != _guideForm && f != _navForm && f != _lockForm && !isQuestion(f))
+            out.push_back(f);
+    }
+    return out;
+}
+
+void GameScene::closePopUps() {
+    if (_navForm) _navForm->clearPopLayer();
+    std::vector<RefPtr<Form>> popUps;
+    for (Form* f : popUpWindows()) popUps.emplace_back(f);
+    for (auto& f : popUps) f->dismiss();
+}
+
+bool GameScene::hasPopUp() const {
+    return hasQuestion() || !popUpWindows().empty() || (_navForm && _navForm->getPopLayer());
+}
+
 bool GameScene::hasQuestion() const {
     for (Node* c : getChildren())
         if (isQuestion(c)) return true;
@@ -204,6 +223,30 @@ void GameScene::delaySendNotification(const std::string& name) {
     runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
                                    NotificationCenter::getInstance().postNotification(_notificationName);
                                })));
+}
+
+WindowAsker WindowAsker::current() {
+    WindowAsker a;
+    if (GameScene* gs = GameScene::running()) a._window = gs->getCurrentWindow();
+    return a;
+}
+
+bool WindowAsker::isStillCurrent() const {
+    GameScene* gs = GameScene::running();
+    return gs && _window && gs->getCurrentWindow() == _window.get() && !gs->isSwitchPending();
+}
+
+GameScene* WindowAsker::sceneToOpenOn(const char* what) const {
+    if (!isStillCurrent()) {
+        log("%s: the window that asked for it is left or leaving; it stays shut", what);
+        return nullptr;
+    }
+    GameScene* gs = GameScene::running();
+    if (gs->hasPopUp()) {
+        log("%s: another window covers the one that asked for it; it stays shut", what);
+        return nullptr;
+    }
+    return gs;
 }
 
 // ---------------------------------------------------------------------------------------------------

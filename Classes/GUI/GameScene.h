@@ -3,11 +3,29 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "GUI/Form.h"
 
 class UIGuideForm;
 class NavMenuForm;
+class GameScene;
+
+// The window that asked for a pop-up: the running game scene's current window at the moment of asking.
+// A window opened after a delay opens only for that window while it is still current.
+class WindowAsker {
+public:
+    // The current window of the running game scene (none when no game scene runs).
+    static WindowAsker current();
+    // The asker is still the current window of the running game scene and no switch is pending.
+    bool isStillCurrent() const;
+    // The game scene to open the pop-up on, or null (with a log line naming `what`) when the asker is
+    // no longer current, a switch is pending or something else has been opened over it meanwhile.
+    GameScene* sceneToOpenOn(const char* what) const;
+
+private:
+    engine::RefPtr<Form> _window;
+};
 
 class GameScene : public engine::Scene {
 public:
@@ -31,6 +49,8 @@ public:
     void finishLoading();
     void addLockForm();
     void removeLockForm();
+    // Adds a pop-up at that draw order; pop-ups go with the window they were opened over at the next
+    // switch.
     void addPopLayer(engine::Node* node, int z);
     // Adds a pop-up window to the running game scene at draw order 10 (to the running scene when it is
     // not a game scene, with a log line); false when no scene runs.
@@ -39,6 +59,8 @@ public:
     void showMenu();
     // A question (a message or story dialog) stands over the scene.
     bool hasQuestion() const;
+    // A question, a pop-up window or the menu's task board stands over the current window.
+    bool hasPopUp() const;
     // A window switch is on its way: one was asked for (setSwitchPending) or the loading screen runs.
     bool isSwitchPending() const;
     // Set when a window has chosen the next window but not switched yet; the switch clears it.
@@ -52,8 +74,12 @@ public:
 private:
     // A new, initialised window of a built id, or null.
     Form* buildWindow(int id);
+    // The pop-up windows on the scene, in draw order.
+    std::vector<Form*> popUpWindows() const;
     // The questions of the window being left go with it.
     void removeQuestions();
+    // So do its pop-up windows (each settling what it owes first) and the menu's task board.
+    void closePopUps();
 
     WINDOW_ID _currentFormID = WINDOW_ID_LOADING;
     int _currentSubFormID = 0;

@@ -7,6 +7,7 @@
 #include "Entity/ItemList.h"
 #include "GUI/AlertDialog.h"
 #include "GUI/GameScene.h"
+#include "GUI/NavMenuForm.h"
 #include "GUI/UIDialogForm.h"
 #include "GUI/UIGuideForm.h"
 #include "framework/KivUtils.h"
@@ -390,6 +391,10 @@ void HallForm::finishDailyTask(Ref*) {
 void HallForm::showTaskBoard() {
     save()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
     NotificationCenter::getInstance().postNotification("ENotify_ShowDailyTaskBoard");
+    // A board the menu kept shut (the hall covered or on its way out) is still to come today.
+    GameScene* gs = dynamic_cast<GameScene*>(getScene());
+    if (gs && gs->getNavForm() && !gs->getNavForm()->getPopLayer())
+        save()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
 }
 
 bool HallForm::checkFinishDailyTask() {
@@ -400,6 +405,12 @@ bool HallForm::checkFinishDailyTask() {
 
 void HallForm::showRateAppDialog() {
     if (dayInUse() < 3 || save()->getBoolSave(SAVE_ID_BOOL_IS_RATE_OK, false) || _taskCount % 5 != 1) return;
+    // One question at a time, and none for a hall on its way to a room.
+    GameScene* gs = dynamic_cast<GameScene*>(getScene());
+    if (gs && (gs->isSwitchPending() || gs->hasPopUp())) {
+        log("hall: the rate offer waits for another visit");
+        return;
+    }
     auto* d = AlertDialog::createRateDialog([](AlertDialogButtonEnum b) {
         if (b == ALERT_BUTTON_RATE) SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_RATE_OK, true);
     });

@@ -160,7 +160,9 @@ void NavMenuForm::createUI() {
                 SoundManage::getInstance()->playSound(11);
             } else if (t == TouchType::ENDED) {
                 delayEnableWidget(v, 0.5f);
-                delayExecute(this, 0.2f, [this] {
+                const WindowAsker asker = WindowAsker::current();
+                delayExecute(this, 0.2f, [this, asker] {
+                    if (!asker.sceneToOpenOn("video gift offer")) return;
                     openVideoOffer([this](bool watched) {
                         if (watched) playVideoAvailableCheck();
                     });
@@ -192,16 +194,11 @@ void NavMenuForm::onButton(ui::Widget* w, TouchType t) {
             sm->playSound(11);
         } else {
             delayEnableWidget(w, 0.5f);
-            // Made 0.5 s later, and only if the hall that asked is still the current window then.
-            RefPtr<Form> asker(gs->getCurrentWindow());
+            const WindowAsker asker = WindowAsker::current();
             if (!KivSDK::getInstance()->isPhone())
-                delayExecute(this, 0.5f, [gs, asker] {
-                    GameScene* scene = GameScene::running();
-                    if (scene != gs || scene->getCurrentForm() != WINDOW_ID_HALL ||
-                        scene->getCurrentWindow() != asker.get()) {
-                        log("menu: the hall left before the earn-coins window opened; it stays shut");
-                        return;
-                    }
+                delayExecute(this, 0.5f, [asker] {
+                    GameScene* scene = asker.sceneToOpenOn("earn-coins window");
+                    if (!scene) return;
                     if (Form* reward = WindowMakers::make(WINDOW_ID_REWARD)) scene->addPopLayer(reward, 10);
                 });
         }
@@ -227,9 +224,15 @@ void NavMenuForm::onButton(ui::Widget* w, TouchType t) {
             Director::getInstance().replaceScene(HomeForm::scene(), this);
         });
     } else if (w == _btnCapture) {
-        delayExecute(w, 0.5f, [this] { showCaptureForm(nullptr); });
+        const WindowAsker asker = WindowAsker::current();
+        delayExecute(w, 0.5f, [this, asker] {
+            if (asker.sceneToOpenOn("photo window")) showCaptureForm(nullptr);
+        });
     } else if (w == _btnShop) {
-        delayExecute(w, 0.5f, [this] { showShopForm(nullptr); });
+        const WindowAsker asker = WindowAsker::current();
+        delayExecute(w, 0.5f, [this, asker] {
+            if (asker.sceneToOpenOn("earn-coins window")) showShopForm(nullptr);
+        });
     } else if (w == _btnSoundOn) {
         delayExecute(w, 0.5f, [this] {
             SoundManage::getInstance()->setSoundOn(false);
@@ -439,13 +442,26 @@ void NavMenuForm::onGameExitAlertCallback(AlertDialogButtonEnum b) {
 
 void NavMenuForm::onDailyTaskTouchCallback(Ref*) {
     if (HallForm::_status != 1) return;
+    GameScene* gs = GameScene::running();
+    // The board belongs to the window it opens over: none for a window on its way out, nor over a
+    // question or pop-up of that window (a board of its own is replaced).
     clearPopLayer();
+    if (gs && (gs->isSwitchPending() || gs->hasPopUp())) {
+        log("menu: the window is leaving or covered; the task board stays shut");
+        return;
+    }
     _popLayer = ui::Layout::create();
     _popLayer->ignoreContentAdaptWithSize(false);
     _popLayer->setContentSize(Director::getInstance().getWinSize());
-    addChild(_popLayer, 10);
+    // On top of whatever covers the screen (the room lock, a pop-up, a question), so that its OK,
+    // the only way to close it, takes the taps.
+    if (gs && getParent() == gs)
+        gs->addPopLayer(_popLayer, 10);
+    else
+        addChild(_popLayer, 10);
     const Vec2 from = _calendar ? GTools::getInstance()->toWorldPoint(_calendar) : Vec2::ZERO;
-    // The board lives under this menu, so its callback must not own the menu (that would be a cycle).
+    // Outside a game scene the board lives under this menu, so its callback must not own the menu
+    // (that would be a cycle).
     Node* board = WindowMakers::makeDailyTaskBoard
                       ? WindowMakers::makeDailyTaskBoard([this](bool allDone) { onClseDailyTaskCallback(allDone); }, from)
                       : nullptr;
@@ -566,9 +582,13 @@ void NavMenuForm::openVideoOffer(std::function<void(bool)> onClose) {
 void NavMenuForm::onAdBlockTap(TouchType t) {
     if (t != TouchType::ENDED || !_adBlock) return;
     delayEnableWidget(_adBlock, 0.5f);
-    delayExecute(this, 0.2f, [this] {
-        _adBlock->stopAllActions();
+    const WindowAsker asker = WindowAsker::current();
+    delayExecute(this, 0.2f, [this, asker] {
         const int kind = _adBlock->getTag();
+        // The gift offer opens only for the window it was tapped over; otherwise the panel carries on
+        // (its check and the 0.5 s re-enabling keep running).
+        if (kind == 0 && !asker.sceneToOpenOn("video gift offer")) return;
+        _adBlock->stopAllActions();
         if (kind == 1) {
             startMiniGames();
             playAdRewardCheck();

@@ -195,6 +195,16 @@ void RewardForm::closeForm(Ref* sender) {
 }
 
 void RewardForm::beginClose() {
+    settle();
+    closeFormAction(_root, true, "Panel_Game", "Img_Center", nullptr);
+}
+
+void RewardForm::dismiss() {
+    if (!_isClosing) settle();
+    Form::dismiss();
+}
+
+void RewardForm::settle() {
     _isClosing = true;
     // The window no longer waits for a video: a video still playing pays through the scene.
     removeVideoListener();
@@ -204,5 +214,4 @@ void RewardForm::beginClose() {
     }
     // Coins paid whose pop-up will not be tapped now: the menu shows them as it goes.
     if (_isPaidUnshown) refreshCoins();
-    closeFormAction(_root, true, "Panel_Game", "Img_Center", nullptr);
 }

@@ -17,6 +17,8 @@ public:
     // Pays a watched video (key "Video_Reward"): 10 coins, then the got-item pop-up after 1.0 s.
     void finishVideoWatch(const std::string& rewardKey) override;
     void closeForm(engine::Ref* sender) override;
+    // Goes at once, a video still playing paying through the running scene.
+    void dismiss() override;
     virtual std::function<void()> getCallback() const { return _closedCallback; }
     // Runs once when the window is destroyed.
     virtual void setCallback(const std::function<void()>& callback) { _closedCallback = callback; }
@@ -40,6 +42,8 @@ private:
     // Starts the closing animation, once. A video still playing then pays through the running
     // scene, and coins paid without their pop-up tapped are shown on the menu at once.
     void beginClose();
+    // What a close settles, once: the video asked for and the coins not shown yet.
+    void settle();
     // Posts the coin refresh for the coins paid so far.
     void refreshCoins();
 

@@ -10,6 +10,23 @@ using TouchType = ui::Widget::TouchEventType;
 
 namespace {
 const char* const kSkins[VideoGetGiftForm::kBoxCount] = {"skins", "skins1", "skins2", "skins3"};
+
+int drawGift() { return GTools::getInstance()->random(20, 51); }
+}  // namespace
+
+int VideoGetGiftForm::payGift() {
+    const int amount = drawGift();
+    Player::getInstance()->addCoins(amount);
+    NotificationCenter::getInstance().postNotification("ENotify_Refresh");
+    return amount;
+}
+
+void VideoGetGiftForm::dismiss() {
+    if (!_isPaid) {
+        _isPaid = true;
+        log("VideoGetGiftForm: %d coins paid for a gift not picked", payGift());
+    }
+    Form::dismiss();
 }
 
 VideoGetGiftForm* VideoGetGiftForm::create() {
@@ -112,7 +129,9 @@ void VideoGetGiftForm::reveal(int index) {
             clone->runAction(ScaleTo::create(0.5f, 1.0f));
         }
     }
-    const int amount = GTools::getInstance()->random(20, 51);
+    const bool pays = index == _picked && !_isPaid;
+    const int amount = pays ? payGift() : drawGift();
+    _isPaid = _isPaid || pays;
     _amounts[index] = amount;
     if (clone) {
         if (auto* icon = dynamic_cast<ui::ImageView*>(getChildWidgetByName(clone, "Img_Reward_Icon")))
@@ -122,10 +141,6 @@ void VideoGetGiftForm::reveal(int index) {
             std::snprintf(buf, sizeof buf, "%d", amount);
             number->setString(buf);
         }
-    }
-    if (index == _picked) {
-        Player::getInstance()->addCoins(amount);
-        NotificationCenter::getInstance().postNotification("ENotify_Refresh");
     }
 }
 

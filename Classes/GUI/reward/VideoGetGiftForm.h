@@ -19,6 +19,10 @@ public:
     bool init() override;
     // Adds the window to the running game scene at draw order 10.
     void show();
+    // Pays a gift of 20 to 70 coins and tells the menu; the amount.
+    static int payGift();
+    // Goes at once; a gift not paid yet is paid now.
+    void dismiss() override;
 
     const std::vector<engine::ui::Widget*>& getBoxes() const { return _boxes; }
     const std::vector<engine::SkeletonAnimation*>& getSkeletons() const { return _skeletons; }
@@ -39,4 +43,5 @@ private:
     std::vector<engine::SkeletonAnimation*> _skeletons;
     std::vector<int> _amounts = std::vector<int>(kBoxCount, 0);
     int _picked = -1;
+    bool _isPaid = false;
 };

@@ -84,13 +84,29 @@ void VideoRewardForm::finishVideoWatch(const std::string& rewardKey) {
     Node* timer = getScene();
     if (!timer) timer = Director::getInstance().getRunningScene();
     if (!timer) timer = this;
-    delayExecute(timer, 0.1f, [self] {
+    const bool inGame = GameScene::running() != nullptr;
+    const WindowAsker asker = WindowAsker::current();
+    delayExecute(timer, 0.1f, [self, inGame, asker] {
+        // The window the video was asked over has gone: the gift is paid without its boxes.
+        if (inGame && !asker.isStillCurrent()) {
+            log("VideoRewardForm: the window left before the gift boxes; %d coins paid", VideoGetGiftForm::payGift());
+            return;
+        }
         VideoGetGiftForm* gift = VideoGetGiftForm::create();
         if (!gift) return;
         gift->setOwnerForm(self->getOwnerForm());
         gift->show();
         gift->setSubWindowCallback([](bool) {});
     });
+}
+
+void VideoRewardForm::dismiss() {
+    // The opener hears of the close as from a button.
+    if (!_isClosing) {
+        _isClosing = true;
+        if (_subWindowCallback) _subWindowCallback(_isWatched);
+    }
+    Form::dismiss();
 }
 
 void VideoRewardForm::closeForm(Ref* sender) {

@@ -10,6 +10,8 @@ public:
     bool init() override;
     void finishVideoWatch(const std::string& rewardKey) override;
     void closeForm(engine::Ref* sender) override;
+    // Reports to the opener (the watched flag) and goes at once.
+    void dismiss() override;
     // Adds the window to the running game scene at draw order 10.
     void show();
     bool isWatched() const { return _isWatched; }

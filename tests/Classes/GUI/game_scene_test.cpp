@@ -2,6 +2,8 @@
 #include "GUI/HomeForm.h"
 #include "GUI/UIDialogForm.h"
 #include "GUI/WindowMakers.h"
+#include "GUI/reward/PayCheckForm.h"
+#include "GUI/reward/VideoGetGiftForm.h"
 #include "window_fixture.h"
 
 using namespace engine;
@@ -345,3 +347,84 @@ TEST_F(WindowSwitchTest, ASwitchRemovesTheQuestionsOfTheWindowItLeaves) {
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_EQ(dialogs()[0]->getMsgID(), 10);
 }
+
+namespace {
+
+// A switch closes the pop-ups opened for the window it leaves, at once or behind the loading screen:
+// none is left over the window that comes.
+class SwitchPopUpTest : public PopUpWindowTest {};
+
+TEST_F(SwitchPopUpTest, ASwitchClosesThePopUpsOfTheWindowItLeaves) {
+    struct Case {
+        const char* what;
+        int from;  // the window the pop-up is opened over
+        int to;
+        std::function<Node*()> open;  // the pop-up, on screen
+    };
+    auto onScene = [this](int id) -> Node* {
+        Form* f = WindowMakers::make(id);
+        if (f) gameScene()->addPopLayer(f, 10);
+        return f;
+    };
+    const Case cases[] = {
+        {"earn-coins window", WINDOW_ID_HALL, WINDOW_ID_KITCHEN,
+         [this]() -> Node* {
+             NotificationCenter::getInstance().postNotification("ENotify_ShowShopForm");
+             return shownWindow(WINDOW_ID_REWARD);
+         }},
+        {"photo window", WINDOW_ID_HALL, WINDOW_ID_CELEBRATE,
+         [this]() -> Node* {
+             menu()->showCaptureForm(nullptr);
+             return shownWindow(WINDOW_ID_PHOTO);
+         }},
+        {"video gift offer", WINDOW_ID_HALL, WINDOW_ID_HALL, [&] { return onScene(WINDOW_ID_VIDEO_REWARD); }},
+        {"gift boxes", WINDOW_ID_HALL, WINDOW_ID_CELEBRATE, [&] { return onScene(WINDOW_ID_VIDEO_GET_GIFT); }},
+        {"grown-ups gate", WINDOW_ID_HALL, WINDOW_ID_KITCHEN,
+         []() -> Node* {
+             PayCheckForm* gate = PayCheckForm::create(nullptr);
+             if (gate) gate->show();
+             return gate;
+         }},
+        {"task board", WINDOW_ID_HALL, WINDOW_ID_CELEBRATE,
+         [this]() -> Node* {
+             NotificationCenter::getInstance().postNotification("ENotify_ShowDailyTaskBoard");
+             return menu()->getPopLayer();
+         }},
+        {"task board over a room", WINDOW_ID_KITCHEN, WINDOW_ID_CELEBRATE,
+         [this]() -> Node* {
+             NotificationCenter::getInstance().postNotification("ENotify_ShowDailyTaskBoard");
+             return menu()->getPopLayer();
+         }},
+        {"unlock window", WINDOW_ID_KITCHEN, WINDOW_ID_HALL,
+         [this]() -> Node* {
+             Node* lock = gameScene()->getLockForm();
+             if (!lock || !driver.tap(Form::getChildWidgetByName(lock, "Img_Lock"))) return nullptr;
+             return shownWindow(WINDOW_ID_UNLOCK_ITEM);
+         }},
+    };
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startGame();
+        driver.advance(0.6);
+        ASSERT_EQ(HallForm::_status, 1);
+        if (c.from != WINDOW_ID_HALL) {
+            gameScene()->showWinForm(c.from);
+            driver.advance(3.05);
+            ASSERT_EQ(gameScene()->getCurrentForm(), c.from);
+        }
+        RefPtr<Node> popUp(c.open());
+        ASSERT_NE(popUp.get(), nullptr);
+        driver.advance(1.0);
+        ASSERT_TRUE(attached(popUp.get()));
+        gameScene()->showWinForm(c.to);
+        driver.frames(1);
+        EXPECT_FALSE(attached(popUp.get()));
+        driver.advance(3.05);
+        EXPECT_EQ(gameScene()->getCurrentForm(), c.to);
+        EXPECT_FALSE(attached(popUp.get()));
+        EXPECT_EQ(menu()->getPopLayer(), nullptr);
+    }
+}
+
+}  // namespace

@@ -96,6 +96,23 @@ TEST_F(HallDayCycleTest, FirstDayStandsByDayUnlocksTheDaysRoomAndOpensTheBoardAf
     EXPECT_TRUE(guide()->getIndicator()->isVisible());
 }
 
+// The first board of the day is shown only once it has opened: one kept shut by a question over the
+// hall comes at the next visit.
+TEST_F(HallDayCycleTest, ABoardKeptShutByAQuestionIsStillToComeToday) {
+    setDay(1);
+    startGame();
+    driver.advance(1.0);
+    NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip", Integer::create(5));
+    driver.advance(0.6);
+    EXPECT_EQ(posts("ENotify_ShowDailyTaskBoard"), 1);
+    EXPECT_EQ(boardsMade, 0) << "not under nor over the question";
+    EXPECT_FALSE(SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false));
+    startGame();
+    driver.advance(1.6);
+    EXPECT_EQ(boardsMade, 1);
+    EXPECT_TRUE(SaveManage::getInstance()->getBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false));
+}
+
 TEST_F(HallDayCycleTest, RestartOnTheSameDayStandsByDayAfterHalfASecondWithNoBoard) {
     setDay(3);
     SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
@@ -467,6 +484,25 @@ TEST_F(HallRoomsTest, RateOfferFromDayThreeOnEveryFifthEntry) {
         if (!ds.empty()) {
             EXPECT_EQ(ds[0]->getMsgID(), 9);
         }
+    }
+}
+
+// The rate offer comes 0.5 s after entry: a room chosen or a question up by then keeps it away.
+TEST_F(HallRoomsTest, NoRateOfferOverARoomsStoryOrAnotherQuestion) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a room card tapped", [this] { ASSERT_TRUE(driver.tap("Panel_Module_1")); }},
+        {"a question up", [] { NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip", Integer::create(5)); }},
+    };
+    for (const auto& [what, before] : cases) {
+        SCOPED_TRACE(what);
+        Director::getInstance().reset();
+        SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 3);
+        HallForm::_status = 1;
+        HallForm::_taskCount = 1;
+        startGame();
+        before();
+        driver.advance(0.55);
+        for (AlertDialog* d : dialogs()) EXPECT_NE(d->getMsgID(), 9);
     }
 }
 

@@ -210,6 +210,80 @@ TEST_F(NavMenuTest, CoinBoardTappedJustBeforeARoomOpensNothingOverTheRoom) {
     }
 }
 
+// Each of these opens its window 0.2 s or 0.5 s after the tap. A room card tapped at once starts the
+// hall's way to the room (its story first): the window stays shut, and what the tap turned off works
+// again.
+TEST_F(NavMenuTest, APopUpAskedForJustBeforeARoomCardOpensNothingOverTheStory) {
+    struct Case {
+        const char* what;
+        const char* button;
+        int window;
+        std::function<void()> prepare;
+    };
+    auto unfold = [this] {
+        ASSERT_TRUE(driver.tap("Btn_Open"));
+        driver.advance(1.1);
+    };
+    auto videoReady = [this] {
+        host->setAnswer("canPlayVideo", true);
+        ASSERT_TRUE(driver.tap("Img_VideoAd"));
+        driver.advance(2.3);
+        ASSERT_TRUE(visible("Img_VideoReward"));
+    };
+    auto giftOffer = [this] {
+        ui::Widget* block = menu()->getAdBlock();
+        ASSERT_TRUE(advanceUntil([&] { return block->getTag() == 0 && block->isTouchEnabled(); }, 60));
+    };
+    const Case cases[] = {
+        {"coin board", "Img_Gold", WINDOW_ID_REWARD, [] {}},
+        {"shop", "Btn_Shop", WINDOW_ID_REWARD, unfold},
+        {"photo", "Btn_Capture", WINDOW_ID_PHOTO, unfold},
+        {"video reward", "Img_VideoReward", WINDOW_ID_VIDEO_REWARD, videoReady},
+        {"gift offer", "Panel_AdBlock", WINDOW_ID_VIDEO_REWARD, giftOffer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        madeWindows.clear();
+        startGame();
+        driver.advance(0.6);
+        c.prepare();
+        ASSERT_TRUE(driver.tap(c.button)) << driver.lastError();
+        ASSERT_TRUE(driver.tap("Panel_Module_1")) << driver.lastError();
+        driver.advance(1.0);
+        EXPECT_EQ(made(c.window), 0);
+        EXPECT_NE(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG), nullptr) << "the story is up";
+        auto* tapped = dynamic_cast<ui::Widget*>(find(c.button));
+        ASSERT_NE(tapped, nullptr);
+        EXPECT_TRUE(tapped->isTouchEnabled()) << "turned on again";
+    }
+}
+
+// Nothing may open a board under a window that hides its only OK: the board does not open over a
+// question or pop-up, nor for a window on its way out.
+TEST_F(NavMenuTest, NoTaskBoardOpensOverAPopUpOrForAWindowOnItsWayOut) {
+    struct Case {
+        const char* what;
+        std::function<void()> cover;
+    };
+    const Case cases[] = {
+        {"a question", [] { NotificationCenter::getInstance().postNotification("ENotify_Dialog_Tip", Integer::create(5)); }},
+        {"the earn-coins window", [] { NotificationCenter::getInstance().postNotification("ENotify_ShowShopForm"); }},
+        {"a room card tapped", [this] { ASSERT_TRUE(driver.tap("Panel_Module_1")); }},
+        {"the loading screen", [this] { gameScene()->showWinForm(WINDOW_ID_KITCHEN); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boardsMade = 0;
+        startGame();
+        driver.advance(0.6);
+        c.cover();
+        driver.frames(1);
+        NotificationCenter::getInstance().postNotification("ENotify_ShowDailyTaskBoard");
+        EXPECT_EQ(boardsMade, 0);
+        EXPECT_EQ(menu()->getPopLayer(), nullptr);
+    }
+}
+
 TEST_F(NavMenuTest, CaptureOpensThePhotoWindowForTheCurrentWindow) {
     startGame();
     driver.advance(0.6);
@@ -456,6 +530,44 @@ TEST_F(NavMenuTest, VideoRewardButtonStopsBreathingAtItsTapAndComesBackOnlyWhenT
     driver.advance(2.05);
     EXPECT_TRUE(reward->isVisible());
     EXPECT_EQ(reward->getNumberOfRunningActions(), 0u) << "it does not breathe again";
+}
+
+// The room lock over a room not bought, the calendar in the top bar: the board opens over the
+// lock, its OK takes the tap, and leave requests work again once it is closed.
+class MenuOverTheLockTest : public PopUpWindowTest {};
+
+TEST_F(MenuOverTheLockTest, TheTaskBoardOpensOverTheRoomLockAndItsOkClosesIt) {
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 3);
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+    setCoins(10);
+    startGame();
+    driver.advance(0.6);
+    ASSERT_EQ(HallForm::_status, 1) << "by day";
+    gameScene()->showWinForm(WINDOW_ID_KITCHEN);
+    driver.advance(3.05);
+    Form* lock = gameScene()->getLockForm();
+    ASSERT_NE(lock, nullptr);
+    // The shade beside the lock opens the unlock window and rests for 1.0 s, in which the calendar
+    // under it can be reached; the back key closes the unlock window.
+    ASSERT_TRUE(driver.tap(Vec2(100, 300)));
+    driver.advance(0.3);
+    ASSERT_NE(shownWindow(WINDOW_ID_UNLOCK_ITEM), nullptr);
+    EXPECT_TRUE(driver.back());
+    driver.advance(0.4);
+    ASSERT_EQ(shownWindow(WINDOW_ID_UNLOCK_ITEM), nullptr);
+    ASSERT_TRUE(driver.tap("Img_Calendar")) << driver.lastError();
+    ui::Layout* layer = menu()->getPopLayer();
+    ASSERT_NE(layer, nullptr);
+    driver.advance(1.0);
+    ui::Widget* ok = Form::getChildWidgetByName(layer, "Btn_Ok");
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(driver.tap(ok)) << driver.lastError();
+    driver.advance(0.4);
+    EXPECT_EQ(menu()->getPopLayer(), nullptr) << "the OK closed the board";
+    EXPECT_EQ(shownWindow(WINDOW_ID_UNLOCK_ITEM), nullptr) << "the lock under the board took no tap";
+    EXPECT_TRUE(driver.back());
+    ASSERT_EQ(dialogs().size(), 1u) << "the room's leave question";
+    EXPECT_EQ(dialogs()[0]->getMsgID(), 1);
 }
 
 }  // namespace

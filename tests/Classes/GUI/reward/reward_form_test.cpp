@@ -295,5 +295,25 @@ TEST_F(EarnCoinsTest, AClosedWindowsVideoPaysNothingOnceANewerVideoIsAsked) {
     EXPECT_EQ(coins(), 5);
 }
 
+// A switch closes the window at once; the video asked for still pays its 10 coins once when watched.
+TEST_F(EarnCoinsTest, AVideoAskedBeforeASwitchPaysOnceAfterTheWindowIsGone) {
+    open();
+    RefPtr<RewardForm> keep(window);
+    host->setAnswer("canPlayVideo", true);
+    ASSERT_TRUE(tapButton("Btn_Video"));
+    driver.advance(0.25);
+    ASSERT_EQ(calls("playRewardVideo"), 1u);
+    gameScene()->showWinForm(WINDOW_ID_HALL);
+    driver.frames(1);
+    EXPECT_FALSE(attached(window));
+    EXPECT_EQ(coins(), 0);
+    watchVideo();
+    EXPECT_EQ(coins(), RewardForm::kVideoCoins);
+    EXPECT_EQ(posts("ENotify_Refresh"), 1);
+    watchVideo();
+    driver.advance(2.0);
+    EXPECT_EQ(coins(), RewardForm::kVideoCoins);
+}
+
 }  // namespace
 }  // namespace reward_window_tests

@@ -134,5 +134,41 @@ TEST_F(GiftBoxTest, AWinNearTheLargestBalanceSaturates) {
     EXPECT_EQ(coins(), 0x7fffffff);
 }
 
+// A switch closes the boxes whenever it comes: the gift of the watched video is paid exactly once.
+TEST_F(GiftBoxTest, ASwitchAtAnyMomentPaysTheGiftExactlyOnce) {
+    struct Case {
+        const char* what;
+        bool pick;
+        double switchAfter;  // seconds after the pick (or after the boxes are up)
+    };
+    const Case cases[] = {
+        {"before the pick", false, 0.0},
+        {"after the pick, before the picked box opens", true, 0.5},
+        {"after the picked box has paid", true, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setCoins(5);
+        open();
+        const int refreshes = posts("ENotify_Refresh");
+        if (c.pick) {
+            ASSERT_TRUE(driver.tap(gift->getBoxes()[1]));
+        }
+        driver.advance(c.switchAfter);
+        gameScene()->showWinForm(WINDOW_ID_HALL);
+        driver.frames(1);
+        EXPECT_FALSE(attached(gift));
+        const int won = coins() - 5;
+        EXPECT_GE(won, 20);
+        EXPECT_LE(won, 70);
+        if (c.switchAfter > 1.0) {
+            EXPECT_EQ(won, gift->getAmounts()[1]) << "nothing more than the picked box";
+        }
+        EXPECT_EQ(posts("ENotify_Refresh"), refreshes + 1);
+        driver.advance(6.0);
+        EXPECT_EQ(coins(), 5 + won);
+    }
+}
+
 }  // namespace
 }  // namespace reward_window_tests

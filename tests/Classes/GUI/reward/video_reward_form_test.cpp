@@ -120,5 +120,29 @@ TEST_F(VideoOfferTest, OnePressActsAndAVideoThatPlaysAlwaysBringsTheGift) {
     }
 }
 
+// The gift boxes come 0.1 s after the request: a switch in between closes the offer and pays the
+// gift without boxes over the window that comes.
+TEST_F(VideoOfferTest, AVideoAskedJustBeforeASwitchPaysItsGiftOnceWithNoBoxesOverTheNextWindow) {
+    open();
+    countPosts("ENotify_Refresh");
+    host->setAnswer("canPlayVideo", true);
+    ASSERT_TRUE(tapButton("Btn_Video"));
+    driver.advance(0.21);
+    ASSERT_EQ(calls("playRewardVideo"), 1u);
+    ASSERT_EQ(giftWindow(), nullptr);
+    gameScene()->showWinForm(WINDOW_ID_HALL);
+    EXPECT_FALSE(attached(offer));
+    driver.advance(1.0);
+    EXPECT_TRUE(giftWindow() == nullptr || !attached(giftWindow())) << "no boxes over the new hall";
+    EXPECT_GE(coins(), 20);
+    EXPECT_LE(coins(), 70);
+    EXPECT_EQ(posts("ENotify_Refresh"), 1);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    const int paid = coins();
+    host->fireCallback([] { nativeFinishWatchView(nullptr, nullptr); });
+    driver.advance(6.0);
+    EXPECT_EQ(coins(), paid);
+}
+
 }  // namespace
 }  // namespace reward_window_tests
