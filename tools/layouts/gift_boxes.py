@@ -19,6 +19,9 @@ def gift_boxes():
              for n, (x, y) in enumerate([(140, 340), (400, 340), (140, 120), (400, 120)], 1)]
     layout("ui/UI_Reward_Video_GetGift.csb", [full_panel("Panel_Game", touch=True, overlaps="*", bgColor=[0, 0, 0], bgOpacity=170, children=[
         node("ImageView", "Img_Center", [320, 557], file="imgs/reward/reward_bg.png", children=[
+            # The boxes' own board, under them and apart from the window below (the centre image
+            # itself is not drawn).
+            node("ImageView", "Img_Board", [270, 232], file="imgs/reward/gift_board.png"),
             node("ImageView", "Img_Title", [270, 520], file="imgs/reward/gift_title.png")] + boxes + [
             node("ImageView", "Img_Reward", [270, -60], file="imgs/reward/reward_tag.png", visible=False, children=[
                 node("ImageView", "Img_Reward_Icon", [32, 35], file="imgs/reward/coin.png", scale=0.22),
@@ -33,7 +36,8 @@ def gift_box_skeleton():
     fade = [k(0, [255, 255, 255, 255]), k(0.6, [255, 255, 255, 255]), k(1.0, [255, 255, 255, 0])]
     write_json("skeleton/giftbox/baohe.json", {
         "parts": [{"name": "box", "pos": [0, -65], "picture": "box", "pivot": [0.5, 0]},
-                  {"name": "lid", "parent": "box", "pos": [0, 114], "picture": "lid", "pivot": [0.5, 0]}],
+                  # The lid sits on the body's top (80 high), reaching 8 down over it.
+                  {"name": "lid", "parent": "box", "pos": [0, 72], "picture": "lid", "pivot": [0.5, 0]}],
         "skins": skins,
         "animations": {
             "baohe01": {"duration": 1.0, "parts": {

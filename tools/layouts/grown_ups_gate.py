@@ -28,8 +28,9 @@ def grown_ups_gate():
                 node("ImageView", "Img_Slot", [55, 55], file="imgs/shop/slot.png"),
                 node("Text", "Txt_Num3", [55, 55], text="", fontSize=64, textColor=DARK, visible=False)]),
             node("ImageView", "Img_Flag", [510, 340], file="imgs/shop/ui_flag_0.png", visible=False),
-            node("ListView", "ListView_A", [20, 60], size=[520, 110], children=tiles)]),
-        node("Button", "Btn_Close", [590, 910], file="imgs/shop/btn_close.png")])])
+            node("ListView", "ListView_A", [20, 60], size=[520, 110], children=tiles),
+            # On the card's corner, clear of the photo window's close button in the screen's corner.
+            node("Button", "Btn_Close", [540, 540], file="imgs/shop/btn_close.png")])])])
 
 
 def main(argv=None):

@@ -12,8 +12,9 @@ BAG_TWINS = [(70, 370), (100, 385), (130, 370), (210, 370), (240, 385), (270, 37
 def laundry():
     d = "imgs/laundry/"
     washer = img("Img_Washer", d + "washer.png", (430, 520), children=[
+        # The drum the bundles drop into: its round glass is the washer's own picture.
         node("Panel", "Panel_Block", (140, 150), size=[110, 110], anchor=[0.5, 0.5], tag=1, touch=False,
-             bgColor=[110, 150, 200], bgOpacity=255),
+             bgColor=[110, 150, 200], bgOpacity=0),
     ])
     game = [
         washer,

@@ -12,6 +12,9 @@ using TouchType = ui::Widget::TouchEventType;
 
 namespace {
 constexpr int kTileCount = 5;
+// How long a wrong answer's cross stands beside the question it answers; then the next question
+// comes with an empty box, as the dropped tile can be dragged again.
+constexpr float kCrossSeconds = 0.5f;
 const char* const kFont = "ttf/ERASBD.TTF";
 
 std::string numberText(int n) {
@@ -95,8 +98,9 @@ void PayCheckForm::createUI() {
         }
     }
     if (_tiles.size() != kTileCount) log("PayCheckForm: %d answer tiles instead of %d", (int)_tiles.size(), kTileCount);
+    // The close button rides on the card's corner, away from the corner button of the photo window
+    // under the gate, so that a second tap there does not close that window too.
     if (ui::Widget* close = findWidget(_root, "Btn_Close")) {
-        tools->autoLayoutNode(close, {4, 1});  // right, top
         close->addTouchEventListener([this, close](Ref*, TouchType t) {
             if (t != TouchType::ENDED) return;
             delayEnableWidget(close, 0.5f);
@@ -109,12 +113,18 @@ void PayCheckForm::createUI() {
 void PayCheckForm::randomNums() {
     drawQuestion();
     showQuestion();
+    clearSlot();
+    randomAnswer();
+}
+
+void PayCheckForm::clearSlot() {
     // The slot shows only what the child drops on it, never the answer.
     if (_slot) {
         _slot->setString("");
+        _slot->setTagNumber(0);
         _slot->setVisible(false);
     }
-    randomAnswer();
+    if (_flag) _flag->setVisible(false);
 }
 
 void PayCheckForm::drawQuestion() {
@@ -213,7 +223,7 @@ void PayCheckForm::sendTileHome(ui::Widget* tile) {
 }
 
 void PayCheckForm::onTileTouch(ui::Widget* tile, TouchType type) {
-    if (_isSolved || _isClosing) return;
+    if (_isSolved || _isClosing || _isShowingCross) return;
     switch (type) {
         case TouchType::BEGAN:
             moveTileTo(tile, tile->getTouchBeganPosition());
@@ -229,6 +239,7 @@ void PayCheckForm::onTileTouch(ui::Widget* tile, TouchType type) {
 }
 
 void PayCheckForm::dropOnSlot(ui::Widget* tile) {
+    if (_isSolved || _isClosing || _isShowingCross) return;
     const int n = tile->getTagNumber();
     if (_slot) {
         _slot->setString(numberText(n));
@@ -238,8 +249,17 @@ void PayCheckForm::dropOnSlot(ui::Widget* tile) {
     delayEnableWidget(tile, 0.5f);
     sendTileHome(tile);
     checkAnswer();
-    // A wrong answer gets a new question: neither patience nor chance opens the gate.
-    if (!_isSolved) askAgain(tile);
+    if (_isSolved) return;
+    // A wrong answer gets a new question, so neither patience nor chance opens the gate; the cross is
+    // shown with the question it answers first, then the box is emptied for the new one.
+    _isShowingCross = true;
+    RefPtr<PayCheckForm> self(this);
+    delayExecute(this, kCrossSeconds, [self, tile] {
+        self->_isShowingCross = false;
+        if (self->_isClosing) return;
+        self->askAgain(tile);
+        self->clearSlot();
+    });
 }
 
 bool PayCheckForm::checkCollisionWithAnswer(ui::Widget* tile) const {

@@ -26,7 +26,8 @@ public:
     bool checkCollisionWithAnswer(engine::ui::Widget* tile) const;
     void checkAnswer();
     // What a drag does when the tile's centre enters the slot: shows its number there, sends it home
-    // and checks the answer; a wrong answer brings a new question.
+    // and checks the answer; a wrong answer's cross stands for half a second, in which no tile is
+    // taken, then a new question comes with an empty box.
     void dropOnSlot(engine::ui::Widget* tile);
     // The tile the answer moves to after a wrong drop: never its old tile. With three tiles or more
     // it is the dropped tile one time in `tiles` and each other tile evenly otherwise, so that to a
@@ -40,6 +41,8 @@ public:
     // 0 addition, 1 subtraction.
     int getOperation() const { return _operation; }
     bool isSolved() const { return _isSolved; }
+    // A wrong answer's cross is up and the next question not yet asked.
+    bool isShowingCross() const { return _isShowingCross; }
     const std::vector<engine::ui::Widget*>& getTiles() const { return _tiles; }
 
 private:
@@ -49,6 +52,8 @@ private:
     void sendTileHome(engine::ui::Widget* tile);
     void drawQuestion();
     void showQuestion();
+    // Empties the answer box and takes its mark away.
+    void clearSlot();
     // Index of the tile carrying the answer, -1 when none does.
     int answerTile() const;
     // A new question after a miss: other numbers, the tiles shuffled, the answer on another tile.
@@ -65,6 +70,7 @@ private:
     std::vector<engine::ui::Widget*> _tiles;
     bool _isSolved = false;
     bool _isClosing = false;
+    bool _isShowingCross = false;
     int _first = 0;
     int _second = 0;
     int _answer = 0;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "GUI/UIDialogForm.h"
+#include "GUI/UIGuideForm.h"
 #include "GUI/WindowMakers.h"
 #include "GUI/WindowTable.h"
 #include "Entity/ItemList.h"
@@ -25,7 +26,10 @@
 #include "GUI/reward/PhotoForm.h"
 #include "GUI/reward/ScenePreviewForm.h"
 #include "GUI/reward/VideoRewardForm.h"
+#include "GUI/reward/LotteryForm.h"
 #include "GUI/Item/ItemWidget.h"
+#include "minigame/MiniBaseLayer.h"
+#include "minigame/MiniGameEntries.h"
 #include "engine/image.h"
 #include "engine/label.h"
 #include "engine/renderer.h"
@@ -233,8 +237,15 @@ struct StepWalker : RoomForm {
             t->setTag(0);
             t->setTouchEnabled(false);
         }
+        // The child's last job takes the hint away.
+        if (UIGuideForm* guide = (room->*(&StepWalker::guideForm))()) guide->hideGuide();
         (room->*(&StepWalker::nextStep))();
     }
+};
+
+// Sets a mini game's score, as a game that ended with it.
+struct MiniGameScore : MiniBaseLayer {
+    static void set(MiniBaseLayer* game, int score) { game->*(&MiniGameScore::_score) = score; }
 };
 
 class ScreenLayoutTest : public WindowTest {
@@ -315,6 +326,154 @@ protected:
         driver.advance(1.2);
     }
 
+    // The title screen once it has settled.
+    void lookAtTheTitle() {
+        Director::getInstance().runWithScene(HomeForm::scene());
+        driver.advance(2.5);
+        look("title");
+    }
+    // The living room's story, from the hall.
+    void lookAtTheStory() {
+        ASSERT_TRUE(driver.tap("Panel_Module_1"));
+        driver.advance(0.7);
+        look("story");
+    }
+    void lookAtTheHallAtNight() {
+        HallForm::_status = 1;
+        hall()->playSceneAnimation(2);
+        driver.advance(1.05);
+        look("hall at night");
+    }
+    // Every part of the toys won, so that each can be repaired.
+    static void winEveryPart(std::initializer_list<int> toys) {
+        for (int id : toys) {
+            const Toy* toy = ItemList::getInstance()->getToyByID(id);
+            ASSERT_NE(toy, nullptr);
+            for (int j = 0; j < toy->Chips; ++j)
+                KeyValueStore::getInstance().setBoolForKey(StudyRoomForm::partFlagKey(toy, j), true);
+        }
+    }
+    // The study room, then the repair of the toy from its shelf, then back to the hall.
+    void lookAtTheStudyRoomAndRepair(int toyId, const std::string& repair) {
+        open(WINDOW_ID_STUDY_ROOM);
+        driver.advance(2.0);
+        look("study room");
+        auto* study = dynamic_cast<StudyRoomForm*>(gameScene()->getCurrentWindow());
+        ASSERT_NE(study, nullptr);
+        ui::Widget* shelf = nullptr;
+        for (ui::Widget* w : study->getToyWidgets())
+            if (w->getTag() == toyId) shelf = w;
+        ASSERT_NE(shelf, nullptr);
+        ASSERT_TRUE(driver.tap(shelf));
+        driver.advance(2.5);
+        look(repair);
+        gameScene()->showWinForm(WINDOW_ID_HALL);
+        driver.advance(0.5);
+    }
+    // A room of the walk: every step, its sub-rooms where the child opens them (the opener's name at
+    // the step), a room that goes on in another window, then its lottery and celebration.
+    struct SubRoomOpener {
+        int step;
+        const char* name;
+        const char* subRoom;
+    };
+    void walkRoom(int id, const std::string& name, const std::vector<SubRoomOpener>& openers = {}) {
+        open(id);
+        RoomForm* r = room();
+        ASSERT_NE(r, nullptr);
+        RefPtr<RoomForm> keep(r);
+        for (int guard = 0; guard < 20 && !r->getResultLayer(); ++guard) {
+            driver.advance(1.2);
+            const int step = r->getStepIndex();
+            look(name + " step " + std::to_string(step + 1));
+            for (const SubRoomOpener& o : openers) {
+                if (o.step != step + 1) continue;
+                ASSERT_TRUE(driver.tap(o.name)) << driver.lastError();
+                driver.advance(1.0);
+                RoomForm* sub = subRoomOf(r);
+                ASSERT_NE(sub, nullptr) << o.name;
+                RefPtr<RoomForm> keepSub(sub);
+                walkSteps(sub, o.subRoom);
+                ASSERT_TRUE(advanceUntil([&] { return subRoomOf(r) == nullptr; }, 5.0)) << o.name << " reports";
+                driver.advance(1.5);
+            }
+            if (r->getResultLayer()) break;
+            if (r->getStepIndex() != step) continue;
+            StepWalker::finishAndGoOn(r);
+            if (gameScene()->getCurrentWindow() != r) {
+                // The room went on in its next window (the laundry outside).
+                driver.advance(1.0);
+                walkRoom(gameScene()->getCurrentForm(), name + " outside");
+                return;
+            }
+        }
+        ASSERT_NE(r->getResultLayer(), nullptr) << name << " ends";
+        walkLottery(name);
+    }
+    // The lottery from the girl to the prize, and the celebration after it.
+    void walkLottery(const std::string& name) {
+        RoomForm* r = room();
+        ASSERT_NE(r, nullptr);
+        LotteryForm* lottery = nullptr;
+        for (Node* c : r->getResultLayer()->getChildren())
+            if (auto* l = dynamic_cast<LotteryForm*>(c)) lottery = l;
+        ASSERT_NE(lottery, nullptr);
+        RefPtr<LotteryForm> keep(lottery);
+        driver.advance(1.0);
+        look(name + " lottery girl cheering");
+        ui::Widget* click = Form::getChildWidgetByName(lottery, "Panel_Click");
+        ASSERT_TRUE(advanceUntil([&] { return click->isTouchEnabled(); }, 10.0));
+        ASSERT_TRUE(driver.tap(Vec2(320, 480)));
+        driver.advance(1.5);
+        look(name + " lottery box");
+        ASSERT_TRUE(advanceUntil([&] { return lottery->getPrize() != -1; }, 3.0));
+        driver.advance(0.6);
+        look(name + " lottery prizes flying out");
+        driver.advance(2.5);
+        const Toy* toy = ItemList::getInstance()->getToyByID(lottery->getModuleID());
+        if (toy && lottery->getWonPart() >= 0) {
+            Node* toyWidget = Form::getChildWidgetByName(lottery, toy->UI_Name);
+            Node* part = toyWidget ? toyWidget->getChildByName("Img_Part_" + std::to_string(lottery->getWonPart() + 1)) : nullptr;
+            ASSERT_NE(part, nullptr);
+            ASSERT_TRUE(advanceUntil([&] { return part->isVisible(); }, 1.0));
+            look(name + " lottery won part on its toy");
+            ASSERT_TRUE(advanceUntil([&] { return !part->isVisible(); }, 1.0));
+            look(name + " lottery toy with the part blinked off");
+        } else {
+            look(name + " lottery coins");
+        }
+        driver.advance(0.5);
+        ASSERT_TRUE(driver.tap(Vec2(320, 480)));
+        driver.advance(1.5);
+        ASSERT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_CELEBRATE) << name;
+        look(name + " celebration");
+        gameScene()->showWinForm(WINDOW_ID_HALL);
+        driver.advance(0.5);
+    }
+    // A mini game from the title screen, played a while and ended won or lost.
+    void walkMiniGame(int game, bool won) {
+        Director::getInstance().reset();
+        Director::getInstance().runWithScene(HomeForm::scene());
+        driver.advance(2.5);
+        ASSERT_TRUE(driver.tap("Img_MiniGame"));
+        driver.advance(3.5);
+        ASSERT_TRUE(driver.tap("Item_" + std::to_string(game))) << driver.lastError();
+        driver.advance(0.5);
+        const std::string name = "mini game " + std::to_string(game);
+        if (won) look(name + " preview");
+        ASSERT_TRUE(driver.tap("Button_Start")) << driver.lastError();
+        driver.advance(6.0);
+        if (won) look(name + " played");
+        MiniBaseLayer* layer = nullptr;
+        for (Node* c : Director::getInstance().getRunningScene()->getChildren())
+            if (auto* l = dynamic_cast<MiniBaseLayer*>(c)) layer = l;
+        ASSERT_NE(layer, nullptr);
+        MiniGameScore::set(layer, won ? miniGameTarget(layer->getGameIndex()) : 0);
+        layer->showGameOverPanel();
+        driver.advance(1.5);
+        look(name + (won ? " won" : " lost"));
+    }
+
     static constexpr int kThumbW = 160, kThumbH = 240;
     std::string sheetName = "screens";
     std::vector<std::pair<std::string, std::vector<uint8_t>>> thumbs;
@@ -324,9 +483,7 @@ protected:
 
 TEST_F(ScreenLayoutTest, TitleHallMenuAndQuestions) {
     sheetName = "screens_hall";
-    Director::getInstance().runWithScene(HomeForm::scene());
-    driver.advance(2.5);
-    look("title");
+    lookAtTheTitle();
 
     SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 1);
     startGame();
@@ -349,10 +506,7 @@ TEST_F(ScreenLayoutTest, TitleHallMenuAndQuestions) {
     ASSERT_EQ(dialogs().size(), 1u);
     EXPECT_TRUE(driver.tap(Form::getChildWidgetByName(dialogs()[0], "Btn_No")));
     driver.advance(0.5);
-
-    ASSERT_TRUE(driver.tap("Panel_Module_1"));
-    driver.advance(0.7);
-    look("story");
+    lookAtTheStory();
 }
 
 TEST_F(ScreenLayoutTest, EveryRoomStepByStep) {
@@ -409,30 +563,12 @@ TEST_F(ScreenLayoutTest, SubRoomsStepByStep) {
 
 TEST_F(ScreenLayoutTest, StudyRoomAndTheToyRepair) {
     sheetName = "screens_study_room";
-    for (int id : {1, 2, 3}) {
-        const Toy* toy = ItemList::getInstance()->getToyByID(id);
-        ASSERT_NE(toy, nullptr);
-        for (int j = 0; j < toy->Chips; ++j)
-            KeyValueStore::getInstance().setBoolForKey(StudyRoomForm::partFlagKey(toy, j), true);
-    }
+    winEveryPart({1, 2, 3});
     startGame();
     driver.advance(1.0);
     for (int id : {1, 2, 3}) {
         SCOPED_TRACE(id);
-        open(WINDOW_ID_STUDY_ROOM);
-        driver.advance(2.0);
-        look("study room");
-        auto* study = dynamic_cast<StudyRoomForm*>(gameScene()->getCurrentWindow());
-        ASSERT_NE(study, nullptr);
-        ui::Widget* shelf = nullptr;
-        for (ui::Widget* w : study->getToyWidgets())
-            if (w->getTag() == id) shelf = w;
-        ASSERT_NE(shelf, nullptr);
-        ASSERT_TRUE(driver.tap(shelf));
-        driver.advance(2.5);
-        look("toy repair " + std::to_string(id));
-        gameScene()->showWinForm(WINDOW_ID_HALL);
-        driver.advance(0.5);
+        lookAtTheStudyRoomAndRepair(id, "toy repair " + std::to_string(id));
     }
 }
 
@@ -533,10 +669,101 @@ TEST_F(ScreenLayoutTest, RewardWindowsTheNightAndTheCelebration) {
     Director::getInstance().reset();
     startGame();
     driver.advance(0.5);
-    HallForm::_status = 1;
-    hall()->playSceneAnimation(2);
-    driver.advance(1.05);
-    look("hall at night");
+    lookAtTheHallAtNight();
+}
+
+TEST_F(ScreenLayoutTest, TheWholeWalk) {
+    sheetName = "screens_whole_walk";
+    lookAtTheTitle();
+    SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 1);
+    SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, false);
+    startGame();
+    driver.advance(2.5);
+    look("hall on day 1 with its task board");
+    ASSERT_TRUE(driver.tap("Btn_Ok"));
+    driver.advance(1.0);
+    look("hall by day");
+    lookAtTheStory();
+
+    // Every room, in the hall's order, with its sub-rooms, to its lottery and celebration.
+    walkRoom(WINDOW_ID_PARLOUR, "living room");
+    walkRoom(WINDOW_ID_KITCHEN, "kitchen", {{4, "Img_Disk_Dirty", "kitchen sink"}});
+    walkRoom(WINDOW_ID_TOILET, "toilet", {{1, "Img_Sink", "wash-basin"}, {1, "Img_Toilet", "toilet bowl"}, {1, "Img_Bathtub", "bathtub"}});
+    walkRoom(WINDOW_ID_LAUNDRY, "laundry");
+    walkRoom(WINDOW_ID_BALCONY, "balcony", {{2, "Panel_Pot_1", "flower pot"}});
+    walkRoom(WINDOW_ID_BEDROOM, "bedroom");
+
+    // The day done: the board, the night, the study room and a toy repair.
+    driver.advance(1.0);
+    look("hall with every room done");
+    DailyTaskForm* board = DailyTaskForm::create(nullptr, Vec2(560, 880));
+    gameScene()->addPopLayer(board, 10);
+    driver.advance(1.5);
+    look("task board with the day done");
+    board->removeFromParent();
+    lookAtTheHallAtNight();
+    winEveryPart({1});
+    lookAtTheStudyRoomAndRepair(1, "toy repair");
+
+    // The reward windows: earn coins, the video gift and its boxes picked and opened, the got-item
+    // pop-up, the photo and its grown-ups gate with a wrong answer.
+    RewardForm* earn = RewardForm::create();
+    gameScene()->addPopLayer(earn, 10);
+    driver.advance(1.0);
+    look("earn coins");
+    earn->removeFromParent();
+    VideoRewardForm* offer = VideoRewardForm::create();
+    gameScene()->addPopLayer(offer, 10);
+    driver.advance(1.0);
+    look("video gift offer");
+    offer->removeFromParent();
+    VideoGetGiftForm* gifts = VideoGetGiftForm::create();
+    gameScene()->addPopLayer(gifts, 10);
+    driver.advance(1.5);
+    look("gift boxes");
+    {
+        RefPtr<VideoGetGiftForm> keepGifts(gifts);
+        ASSERT_TRUE(driver.tap(Form::getChildWidgetByName(gifts, "Block_2")));
+        driver.advance(0.3);
+        look("gift boxes picked box opening");
+        driver.advance(1.2);
+        look("gift boxes picked box coins");
+        driver.advance(2.0);
+        look("gift boxes all open");
+        driver.advance(2.0);
+    }
+    BuySuccessForm* popup = BuySuccessForm::create("imgs/common/ui_reward_0.png", ui::TextureResType::LOCAL, 1.0f, nullptr, 10);
+    popup->show();
+    driver.advance(0.5);
+    look("got-item pop-up");
+    popup->removeFromParent();
+    PhotoForm* photo = PhotoForm::create();
+    photo->setCapturedWindowID(WINDOW_ID_HALL);
+    gameScene()->addPopLayer(photo, 10);
+    driver.advance(0.5);
+    look("photo");
+    PayCheckForm* gate = PayCheckForm::create(nullptr);
+    gate->show();
+    driver.advance(0.5);
+    look("grown-ups gate");
+    for (ui::Widget* t : gate->getTiles())
+        if (t->getTagNumber() != gate->getAnswer()) {
+            driver.drag(centre(t), centre(Form::getChildWidgetByName(gate, "Panel_Num")), 10);
+            break;
+        }
+    driver.advance(0.25);
+    look("grown-ups gate wrong answer");
+    driver.advance(0.5);
+    look("grown-ups gate next question");
+    gate->removeFromParent();
+    photo->removeFromParent();
+    driver.frames(1);
+
+    // The mini games, each won and lost.
+    for (int game = 1; game <= 3; ++game) {
+        SCOPED_TRACE(game);
+        for (bool won : {true, false}) walkMiniGame(game, won);
+    }
 }
 
 // The check itself, on a scene of plain widgets.

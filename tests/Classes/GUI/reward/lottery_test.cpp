@@ -2,6 +2,7 @@
 // "OnHit" and what is saved.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <set>
 
 #include "Entity/ItemList.h"
@@ -148,6 +149,58 @@ TEST_F(LotteryTest, TheFirstMissingPartIsWonAndBlinks) {
         EXPECT_NEAR(Clock::now() - hit, touchable, 0.02);
         EXPECT_TRUE(driver.tap(Vec2(320, 480)));
         EXPECT_EQ(callbacks.size(), 1u);
+        l->removeFromParent();
+        driver.frames(1);
+    }
+}
+
+// Once the prizes have landed, each toy shows whole and faint (its own picture, at least half the
+// screen wide), and every part's full-colour picture lies over its own place on that pale drawing.
+TEST_F(LotteryTest, TheToyShowsWholeAndPaleWithEachPartOverItsPlace) {
+    for (int module = 1; module <= 6; ++module) {
+        const Toy* toy = ItemList::getInstance()->getToyByID(module);
+        ASSERT_NE(toy, nullptr);
+        SCOPED_TRACE(toy->UI_Name);
+        LotteryForm* l = open(module);
+        playToPrizes(l);
+        ASSERT_TRUE(advanceUntil([&] { return gamePanel()->isTouchEnabled(); }, 3.5));
+        auto* whole = dynamic_cast<ui::ImageView*>(Form::getChildWidgetByName(l, toy->UI_Name));
+        ASSERT_NE(whole, nullptr);
+        EXPECT_TRUE(whole->isVisible());
+        EXPECT_GE(whole->getContentSize().width * whole->getScaleX(), 320.0f) << "half the screen wide";
+        Image wholePicture;
+        ASSERT_TRUE(wholePicture.initWithImageFile(whole->getFile())) << whole->getFile();
+        ASSERT_EQ(wholePicture.getWidth(), (int)whole->getContentSize().width);
+        for (int n = 1; n <= toy->Chips; ++n) {
+            SCOPED_TRACE(n);
+            auto* part = dynamic_cast<ui::ImageView*>(whole->getChildByName("Img_Part_" + std::to_string(n)));
+            ASSERT_NE(part, nullptr);
+            Image partPicture;
+            ASSERT_TRUE(partPicture.initWithImageFile(part->getFile()));
+            // The part's pixels in the whole picture's rows (both top to bottom).
+            const Size ps = part->getContentSize();
+            const int left = (int)std::lround(part->getPositionX() - ps.width / 2);
+            const int top = (int)std::lround(whole->getContentSize().height - part->getPositionY() - ps.height / 2);
+            int opaque = 0, onDrawing = 0, full = 0;
+            for (int y = 0; y < partPicture.getHeight(); ++y)
+                for (int x = 0; x < partPicture.getWidth(); ++x) {
+                    const uint8_t* p = partPicture.getData() + ((size_t)y * partPicture.getWidth() + x) * 4;
+                    if (p[3] < 250) continue;
+                    ++opaque;
+                    const int wx = left + x, wy = top + y;
+                    if (wx < 0 || wy < 0 || wx >= wholePicture.getWidth() || wy >= wholePicture.getHeight()) continue;
+                    const uint8_t* q = wholePicture.getData() + ((size_t)wy * wholePicture.getWidth() + wx) * 4;
+                    // Under the part: the pale drawing, a colour of its own and not the plate's white.
+                    const int fromWhite = (255 - q[0]) + (255 - q[1]) + (255 - q[2]);
+                    if (q[3] > 0 && fromWhite > 20) ++onDrawing;
+                    // The part itself is stronger than the pale toy under it.
+                    const int partFromWhite = (255 - p[0]) + (255 - p[1]) + (255 - p[2]);
+                    if (partFromWhite > fromWhite) ++full;
+                }
+            ASSERT_GT(opaque, 0);
+            EXPECT_GE(onDrawing, opaque * 6 / 10) << "the part lies over its place on the pale toy";
+            EXPECT_GE(full, opaque * 6 / 10) << "the part shows in full colour";
+        }
         l->removeFromParent();
         driver.frames(1);
     }

@@ -28,6 +28,14 @@ protected:
         driver.frames(1);
         return gate;
     }
+    // Another gate over the running game, kept alive by the test while it closes.
+    PayCheckForm* showAnother() {
+        gate = PayCheckForm::create([this](Ref*) { ++passes; });
+        gate->show();
+        driver.frames(1);
+        kept.emplace_back(gate);
+        return gate;
+    }
     ui::Widget* tileWith(bool right) const {
         for (ui::Widget* t : gate->getTiles())
             if ((t->getTagNumber() == gate->getAnswer()) == right) return t;
@@ -38,6 +46,7 @@ protected:
     ui::ImageView* flag() const { return driver.find<ui::ImageView>("Img_Flag"); }
 
     PayCheckForm* gate = nullptr;
+    std::vector<RefPtr<PayCheckForm>> kept;
     int passes = 0;
     Ref* passedWith = nullptr;
 };
@@ -176,10 +185,7 @@ TEST_F(GateTest, TheCloseButtonClosesWithoutPassingEvenRightAfterARightAnswer) {
     EXPECT_EQ(passes, 0);
 
     // Solved, then closed within the second: the grown-up chose to close; nothing is opened.
-    gate = PayCheckForm::create([this](Ref*) { ++passes; });
-    gate->show();
-    driver.frames(1);
-    RefPtr<PayCheckForm> keep2(gate);
+    showAnother();
     driver.drag(centre(tileWith(true)), slotCentre(), 10);
     ASSERT_TRUE(gate->isSolved());
     driver.advance(0.1);
@@ -187,6 +193,18 @@ TEST_F(GateTest, TheCloseButtonClosesWithoutPassingEvenRightAfterARightAnswer) {
     driver.advance(2.0);
     EXPECT_EQ(passes, 0);
     EXPECT_FALSE(attached(gate));
+
+    // Closed while a wrong answer's cross shows: no new question is asked of the closing gate.
+    showAnother();
+    driver.drag(centre(tileWith(false)), slotCentre(), 10);
+    ASSERT_TRUE(gate->isShowingCross());
+    const int first = gate->getFirstNumber(), second = gate->getSecondNumber();
+    gate->closeForm(nullptr);
+    driver.advance(1.0);
+    EXPECT_FALSE(attached(gate));
+    EXPECT_EQ(gate->getFirstNumber(), first);
+    EXPECT_EQ(gate->getSecondNumber(), second);
+    EXPECT_EQ(passes, 0);
 }
 
 // The question as the child sees it.
@@ -204,7 +222,7 @@ Shown shownBy(const PayCheckForm* g) {
     return s;
 }
 
-TEST_F(GateTest, AWrongAnswerBringsANewQuestionWithTheAnswerOnAnotherTile) {
+TEST_F(GateTest, AWrongAnswerShowsItsCrossWithItsQuestionThenANewQuestionWithAnEmptyBox) {
     open();
     for (int miss = 0; miss < 20; ++miss) {
         SCOPED_TRACE(miss);
@@ -213,6 +231,26 @@ TEST_F(GateTest, AWrongAnswerBringsANewQuestionWithTheAnswerOnAnotherTile) {
         const int dropped = wrong->getTagNumber();
         driver.drag(centre(wrong), slotCentre(), 10);
         ASSERT_FALSE(gate->isSolved());
+        // The cross stands beside the question it answers.
+        const Shown crossed = shownBy(gate);
+        EXPECT_TRUE(crossed.operation == before.operation && crossed.first == before.first &&
+                    crossed.second == before.second && crossed.tiles == before.tiles)
+            << "the question stays while its cross shows";
+        EXPECT_TRUE(flag()->isVisible());
+        EXPECT_EQ(flag()->getFile(), "imgs/shop/ui_flag_0.png");
+        EXPECT_TRUE(slot()->isVisible());
+        EXPECT_EQ(slot()->getString(), std::to_string(dropped));
+        // Meanwhile no other tile is taken.
+        ui::Widget* other = nullptr;
+        for (ui::Widget* t : gate->getTiles())
+            if (t != wrong && t->getTagNumber() != gate->getAnswer()) other = t;
+        ASSERT_NE(other, nullptr);
+        const Vec2 otherHome = other->getPosition();
+        driver.drag(centre(other), slotCentre(), 10);
+        EXPECT_EQ(other->getPosition(), otherHome);
+        EXPECT_EQ(slot()->getString(), std::to_string(dropped));
+
+        driver.advance(0.55);
         const Shown after = shownBy(gate);
         EXPECT_FALSE(after.operation == before.operation && after.first == before.first &&
                      after.second == before.second)
@@ -228,11 +266,12 @@ TEST_F(GateTest, AWrongAnswerBringsANewQuestionWithTheAnswerOnAnotherTile) {
             auto* text = dynamic_cast<ui::Text*>(Form::getChildWidgetByName(gate->getTiles()[i], "Txt_Num"));
             EXPECT_EQ(text->getString(), std::to_string(after.tiles[i]));
         }
-        // The cross and the wrong number stay until the next drop, and that number is not the new answer.
-        EXPECT_EQ(flag()->getFile(), "imgs/shop/ui_flag_0.png");
-        EXPECT_EQ(slot()->getString(), std::to_string(dropped));
         EXPECT_NE(gate->getAnswer(), dropped);
-        driver.advance(0.6);
+        // The new question starts clean: an empty box and no mark.
+        EXPECT_FALSE(slot()->isVisible());
+        EXPECT_EQ(slot()->getString(), "");
+        EXPECT_FALSE(flag()->isVisible());
+        EXPECT_FALSE(gate->isShowingCross());
     }
     // The right tile of the last question still opens it.
     driver.drag(centre(tileWith(true)), slotCentre(), 10);
@@ -276,6 +315,7 @@ double gatePassRate(int runs, int drops, const Guesser& pick, engine::testing::D
             const int tile = pick(guesser, tried);
             tried.push_back(tile);
             g->dropOnSlot(g->getTiles()[tile]);
+            if (!g->isSolved()) driver.advance(0.55);  // the cross, then the next question
         }
         passed += g->isSolved();
         if (run % 100 == 99) driver.frames(1);  // lets the passed gates go

@@ -2,6 +2,7 @@
 // library, sharing and e-mail, one save at a time, and saves that cannot be made.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -290,6 +291,33 @@ TEST_F(PhotoTest, ShareAndEmailWaitForTheGrownUpsGateOnEveryPlatform) {
     ASSERT_TRUE(tapButton("Btn_Photos"));
     EXPECT_EQ(gate(), nullptr);
     EXPECT_EQ(calls("getCaptureImgPath"), 1u);
+}
+
+TEST_F(PhotoTest, TheGatesCloseButtonStandsApartFromThePhotoWindowsOwn) {
+    open(WINDOW_ID_HALL);
+    ASSERT_TRUE(tapButton("Btn_Share"));
+    PayCheckForm* g = gate();
+    ASSERT_NE(g, nullptr);
+    driver.frames(1);
+    ui::Widget* gateClose = Form::getChildWidgetByName(g, "Btn_Close");
+    ui::Widget* photoClose = Form::getChildWidgetByName(photo, "Btn_Close");
+    ASSERT_NE(gateClose, nullptr);
+    ASSERT_NE(photoClose, nullptr);
+    // A finger's width (40 units) at least between the two buttons.
+    const Rect a = gateClose->getWorldBoundingBox(), b = photoClose->getWorldBoundingBox();
+    const float gapX = std::max(a.getMinX() - b.getMaxX(), b.getMinX() - a.getMaxX());
+    const float gapY = std::max(a.getMinY() - b.getMaxY(), b.getMinY() - a.getMaxY());
+    EXPECT_GE(std::max(gapX, gapY), 40.0f) << "gate's close " << a.origin.x << "," << a.origin.y << " photo's close "
+                                           << b.origin.x << "," << b.origin.y;
+    // Two taps where the gate's close button stands: the gate goes, the photo window stays.
+    const Vec2 at = centre(gateClose);
+    RefPtr<PayCheckForm> keep(g);
+    ASSERT_TRUE(driver.tap(at));
+    driver.advance(0.5);
+    EXPECT_FALSE(attached(g));
+    driver.tap(at);
+    driver.advance(0.5);
+    EXPECT_TRUE(attached(photo)) << "the second tap does not close the photo window";
 }
 
 TEST_F(PhotoTest, AGatePassedAfterThePhotoWindowBeganClosingSharesNothing) {
