@@ -802,6 +802,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, MonkeyTest,
                                                  {WINDOW_ID_LOCK_MODULE, WINDOW_ID_UNLOCK_ITEM}},
                                            Start{"day6", 6, Rooms::Bought, 200, true, false,
                                                  {WINDOW_ID_BALCONY_FLOWER, WINDOW_ID_LAUNDRY_OUTSIDE}},
+                                           Start{"day9", 9, Rooms::Bought, 200, true, false, {}},
                                            Start{"day9_rooms_done", 9, Rooms::Bought, 200, true, true,
                                                  {WINDOW_ID_STUDY_ROOM, WINDOW_ID_TOY_REPAIR}}),
                          [](const ::testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
