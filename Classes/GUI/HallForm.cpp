@@ -320,7 +320,7 @@ void HallForm::newDayStep() {
 }
 
 void HallForm::onTouchModuleItemCallback(Ref* sender, TouchType type) {
-    if (type != TouchType::ENDED || _transitionRunning) return;
+    if (type != TouchType::ENDED || _transitionRunning || _nightComing) return;
     auto* panel = dynamic_cast<ui::Widget*>(sender);
     if (!panel) return;
     delayEnableWidget(panel, 0.5f);
@@ -339,7 +339,8 @@ void HallForm::onTouchModuleItemCallback(Ref* sender, TouchType type) {
             addParticleOnNode(kStartEffect, this, GTools::getInstance()->toWorldPoint(panel), 100);
             for (ui::Widget* p : _modulePanels)
                 if (p) p->setTouchEnabled(false);
-            // From here the hall is on its way to the room: leave requests wait for it.
+            // From here the hall is on its way to the room: leave requests and the night wait for it.
+            _roomOnItsWay = true;
             if (auto* gs = dynamic_cast<GameScene*>(getScene())) gs->setSwitchPending(true);
             delayExecute(this, 0.5f, [this, k] { openRoom(k); });
         }
@@ -350,6 +351,7 @@ void HallForm::openRoom(int k) {
     auto* dialog = new UIDialogForm();
     if (!dialog->init()) {
         dialog->release();
+        _roomOnItsWay = false;
         if (auto* gs = dynamic_cast<GameScene*>(getScene())) gs->setSwitchPending(false);
         return;
     }
@@ -366,6 +368,7 @@ void HallForm::openRoom(int k) {
             return;
         }
         if (gs) gs->setSwitchPending(false);
+        self->_roomOnItsWay = false;
         if (window) {
             // The room cannot open: the hall takes taps again.
             log("hall: room window %d is not available", window);
@@ -379,7 +382,15 @@ void HallForm::openRoom(int k) {
 }
 
 void HallForm::finishDailyTask(Ref*) {
+    // A room already taken keeps its road; the done day's board comes again at the next visit.
+    if (_roomOnItsWay) {
+        log("hall: a room is on its way; the night waits for the next board");
+        return;
+    }
+    // From the board's close the hall is on its way to night: room cards are not taken.
+    if (_status == 1 && !_transitionRunning) _nightComing = true;
     delayExecute(this, 0.5f, [this] {
+        _nightComing = false;
         if (_transitionRunning) return;
         if (_status == 1)
             playSceneAnimation(2);

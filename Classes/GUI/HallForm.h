@@ -56,4 +56,8 @@ private:
     std::vector<engine::ui::Widget*> _modulePanels;
     engine::Timeline* _timeline = nullptr;
     bool _transitionRunning = false;
+    // The board closed with the day done and the day-to-night change is about to start.
+    bool _nightComing = false;
+    // A room card was taken: its story and then its window are on their way.
+    bool _roomOnItsWay = false;
 };

@@ -1,7 +1,7 @@
 // The hall: its day cycle (the first day, a restart on the same day, the night after the day's
-// tasks and the new day, with the saved values each step leaves; ten days played in a row with each
-// day's unlock and tasks) and tapping its rooms (the story dialog, the switch to the room, locked
-// rooms and the rate offer).
+// tasks and the new day, with the saved values each step leaves; a room card tapped as the day ends;
+// ten days played in a row with each day's unlock and tasks) and tapping its rooms (the story dialog,
+// the switch to the room, locked rooms and the rate offer).
 #include <algorithm>
 #include <utility>
 
@@ -16,10 +16,23 @@ using namespace engine;
 
 namespace {
 
-class HallDayCycleTest : public WindowTest {
+class HallTest : public WindowTest {
+protected:
+    UIDialogForm* story() const { return dynamic_cast<UIDialogForm*>(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG)); }
+    // Reads a room's story to its end as a child would, when one is open.
+    void tapThroughStory() {
+        driver.advance(0.2);
+        for (int i = 0; i < 20 && story(); ++i) {
+            EXPECT_TRUE(driver.tap("Panel_Dialog"));
+            driver.advance(0.55);
+        }
+    }
+};
+
+class HallDayCycleTest : public HallTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        HallTest::SetUp();
         countPosts("ENotify_ShowDailyTaskBoard");
         countPosts("ENotify_Refresh");
         countPosts("ENotify_FinishDailyTask");
@@ -64,6 +77,14 @@ protected:
                 for (const char* s : {"day_to_night", "night_to_day"})
                     if (e.find(s) != std::string::npos) out.push_back(s);
         return out;
+    }
+    // A later visit by day of day `d` whose tasks are all done and whose board was shown.
+    void laterVisitOfADoneDay(int d) {
+        setDay(d);
+        KeyValueStore::getInstance().setStringForKey("SAVE_ID_DAILY_TASK", "{1,2,3}");
+        for (int m : {1, 2, 3}) SaveManage::getInstance()->setIntSave(static_cast<SAVE_ID>(m + 4), 1);
+        SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
+        HallForm::_status = 1;
     }
     double firstBoardAfter(double t0) const {
         auto it = postTimes.find("ENotify_ShowDailyTaskBoard");
@@ -172,6 +193,67 @@ TEST_F(HallDayCycleTest, BoardClosedWithTasksLeftStaysByDay) {
     EXPECT_EQ(posts("ENotify_FinishDailyTask"), 0);
     EXPECT_EQ(HallForm::_status, 1);
     EXPECT_EQ(menu()->getPopLayer(), nullptr);
+}
+
+// The board closing with the day done sets the hall on its way to night: a room card tapped before the
+// change begins is not taken (not even its sound), and the night goes on to the study room.
+TEST_F(HallDayCycleTest, ARoomTappedAsTheDoneBoardClosesIsNotTakenAndTheNightOpensTheStudyRoom) {
+    provideWindows({WINDOW_ID_STUDY_ROOM, WINDOW_ID_PARLOUR});
+    for (double tapAfter : {0.0, 0.25, 0.45}) {
+        SCOPED_TRACE("tap " + std::to_string(tapAfter) + " s after the close");
+        Director::getInstance().reset();
+        boardClose = nullptr;
+        laterVisitOfADoneDay(9);
+        startGame();
+        driver.advance(0.6);
+        ASSERT_TRUE(boardClose) << "the done day's board opens again";
+        boardClose(true);
+        driver.advance(tapAfter);
+        AudioEngine::getInstance().recording()->clearCalls();
+        EXPECT_TRUE(driver.tap("Panel_Module_1"));
+        EXPECT_EQ(AudioEngine::getInstance().recording()->countOf("playEffect"), 0u);
+        driver.advance(0.6);
+        EXPECT_EQ(story(), nullptr);
+        // A story open now would be read as fast as it takes taps, before the night settles.
+        for (int i = 0; i < 6; ++i) {
+            if (story()) {
+                EXPECT_TRUE(driver.tap("Panel_Dialog"));
+            }
+            driver.advance(0.51);
+        }
+        EXPECT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_STUDY_ROOM);
+        EXPECT_EQ(gameScene()->getPlayingModuleID(), WINDOW_ID_STUDY_ROOM);
+        driver.advance(3.1);
+        ASSERT_NE(gameScene()->getCurrentWindow(), nullptr);
+        EXPECT_EQ(gameScene()->getCurrentWindow()->getWindowID(), WINDOW_ID_STUDY_ROOM);
+    }
+}
+
+// A room already on its way when the day's end is heard keeps its road and the hall stays by day; back
+// from the room the done day's board comes again, and its close brings the night and the study room.
+TEST_F(HallDayCycleTest, ARoomOnItsWayWhenTheDayEndsKeepsItsRoadAndTheNightComesAfterTheNextBoard) {
+    provideWindows({WINDOW_ID_STUDY_ROOM, WINDOW_ID_PARLOUR});
+    laterVisitOfADoneDay(9);
+    startGame();
+    driver.advance(0.1);
+    ASSERT_TRUE(driver.tap("Panel_Module_1"));
+    NotificationCenter::getInstance().postNotification("ENotify_FinishDailyTask");
+    driver.advance(0.6);
+    EXPECT_FALSE(hall()->isTransitionRunning());
+    EXPECT_EQ(HallForm::_status, 1);
+    ASSERT_NE(story(), nullptr);
+    tapThroughStory();
+    EXPECT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_PARLOUR);
+    driver.advance(3.1);
+    boardClose = nullptr;
+    gameScene()->showWinForm(WINDOW_ID_HALL);
+    driver.advance(1.6);
+    EXPECT_EQ(playing(), "ani_Day_Stand");
+    EXPECT_EQ(saved(SAVE_ID_INT_GAME_DAYS), 9);
+    ASSERT_TRUE(boardClose);
+    boardClose(true);
+    driver.advance(2.1);
+    EXPECT_EQ(gameScene()->getCurrentForm(), WINDOW_ID_STUDY_ROOM);
 }
 
 TEST_F(HallDayCycleTest, BackAtNightStartsANewDayAndOpensItsBoard) {
@@ -377,20 +459,12 @@ TEST_F(HallDayCycleTest, DayInUseClampsTheCounter) {
 
 namespace {
 
-class HallRoomsTest : public WindowTest {
+class HallRoomsTest : public HallTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        HallTest::SetUp();
         SaveManage::getInstance()->setIntSave(SAVE_ID_INT_GAME_DAYS, 1);
         SaveManage::getInstance()->setBoolSave(SAVE_ID_BOOL_IS_SHOW_BOARD_TODAY, true);
-    }
-    UIDialogForm* story() const { return dynamic_cast<UIDialogForm*>(UIManager::getInstance()->findForm(WINDOW_ID_DIALOG)); }
-    void tapThroughStory() {
-        driver.advance(0.2);
-        for (int i = 0; i < 20 && story(); ++i) {
-            EXPECT_TRUE(driver.tap("Panel_Dialog"));
-            driver.advance(0.55);
-        }
     }
     bool panelTouchable(int k) {
         auto* p = driver.find<ui::Widget>("Panel_Module_" + std::to_string(k));
