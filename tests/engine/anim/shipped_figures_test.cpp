@@ -20,15 +20,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Parts that leave their figure on purpose, by figure (a skeleton file or an armature's name).
-const std::map<std::string, std::set<std::string>> kMeantApart = {
-    // four sparkles twinkling around the title's logo
-    {"skeleton/logo/logo.json", {"spark_0", "spark_1", "spark_2", "spark_3"}},
-    // the gift box's lid lifts off the box and flies off when it opens
-    {"skeleton/giftbox/baohe.json", {"lid"}},
-    // the cat sits inside its open box and jumps out of it
-    {"FindCatAni", {"cat"}},
+// Parts that leave their figure on purpose, by figure (a skeleton file or an armature's name), in the
+// animations named (none named: in every animation).
+struct MeantApart {
+    std::set<std::string> parts;
+    std::set<std::string> animations;
 };
+const std::map<std::string, MeantApart> kMeantApart = {
+    // four sparkles twinkling around the title's logo
+    {"skeleton/logo/logo.json", {{"spark_0", "spark_1", "spark_2", "spark_3"}, {}}},
+    // the gift box's lid stays on the box while it waits and flies off when it opens
+    {"skeleton/giftbox/baohe.json", {{"lid"}, {"baohe03", "baohe04"}}},
+    // the cat sits inside its open box and jumps out of it
+    {"FindCatAni", {{"cat"}, {}}},
+};
+
+// The parts of the figure meant to come apart in the animation.
+std::set<std::string> meantApartIn(const std::string& figure, const std::string& animation) {
+    const auto it = kMeantApart.find(figure);
+    if (it == kMeantApart.end()) return {};
+    const MeantApart& m = it->second;
+    return m.animations.empty() || m.animations.count(animation) ? m.parts : std::set<std::string>{};
+}
 
 // Samples per animation at most; they are spread evenly from its start to its end.
 constexpr int kMaxSamples = 12;
@@ -340,8 +353,13 @@ protected:
     // Plays every animation of the figure in every skin, checks the sampled frames and writes the strip
     // of the first skin's animations.
     void check(Figure& fig, const std::string& key, const std::string& stripName) {
-        const auto meant = kMeantApart.count(key) ? kMeantApart.at(key) : std::set<std::string>{};
         const std::vector<std::string> parts = fig.parts();
+        if (kMeantApart.count(key)) {
+            const std::vector<std::string> anims = fig.animations();
+            for (const std::string& a : kMeantApart.at(key).animations)
+                EXPECT_NE(std::find(anims.begin(), anims.end(), a), anims.end())
+                    << stripName << " has no animation " << a << " that its parts may come apart in";
+        }
         // The frame: three times the setup box each way, the box in the middle.
         const Size box = fig.whole->getContentSize();
         const int w = std::max(64, (int)(box.width * 3)), h = std::max(64, (int)(box.height * 3));
@@ -359,6 +377,7 @@ protected:
             for (const std::string& anim : fig.animations()) {
                 SCOPED_TRACE(stripName + " " + (skin.empty() ? "" : skin + " ") + anim);
                 const double duration = fig.play(skin, anim);
+                const std::set<std::string> meant = meantApartIn(key, anim);
                 const int samples = std::min(kMaxSamples, std::max(2, (int)(duration * 10) + 1));
                 std::vector<Frame> row;
                 std::vector<bool> rowApart;
