@@ -47,7 +47,8 @@ def offers():
         "parts": [
             {"name": "game", "picture": "", "pivot": [0.5, 0.5]},
             {"name": "box", "picture": "", "pivot": [0.5, 0.5]},
-            {"name": "lid", "parent": "box", "pos": [0, 42], "picture": "", "pivot": [0.5, 0.5]},
+            # The lid sits on the body's top (60 high, its middle at the origin), reaching 6 down over it.
+            {"name": "lid", "parent": "box", "pos": [0, 24], "picture": "", "pivot": [0.5, 0]},
         ],
         "animations": {
             "xiaoyouxi_chuxian": {

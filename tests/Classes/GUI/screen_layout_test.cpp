@@ -494,6 +494,11 @@ TEST_F(ScreenLayoutTest, TitleHallMenuAndQuestions) {
     startGame();
     driver.advance(1.0);
     look("hall by day");
+    // The menu's offers take turns: the gift box comes after the mini game.
+    ui::Widget* block = menu()->getAdBlock();
+    ASSERT_TRUE(advanceUntil([&] { return block->getTag() == 0 && block->isTouchEnabled(); }, 60.0));
+    driver.advance(1.0);
+    look("hall with the menu's gift offer");
     ASSERT_TRUE(driver.tap("Btn_Open"));
     driver.advance(1.1);
     look("hall menu unfolded");
