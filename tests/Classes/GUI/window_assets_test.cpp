@@ -2,6 +2,9 @@
 // up, with the kinds and tags they rely on.
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "window_fixture.h"
 
 using namespace engine;
@@ -105,6 +108,65 @@ TEST_F(WindowAssetsTest, SkeletonsHoldTheirAnimationsAndTheOffersSendTheirEvent)
         EXPECT_EQ(events, std::vector<std::string>{"event"}) << entrance;
         s->setEventListener(nullptr);
         s->removeFromParent();
+    }
+}
+
+// A picture of the asset pack, or one region of a skeleton's atlas (`region` set, `file` the atlas).
+struct PictureRef {
+    const char* file;
+    const char* region;
+};
+
+// The picture over white, averaged in a grid of cells: a rough look at it, whatever its size.
+std::vector<double> lookOf(const PictureRef& ref) {
+    std::string file = ref.file;
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    if (ref.region) {
+        rapidjson::Document atlas;
+        atlas.Parse(FileUtils::getInstance().getStringFromFile(file).c_str());
+        if (!atlas.IsObject() || !atlas.HasMember("regions") || !atlas["regions"].HasMember(ref.region)) return {};
+        const auto& r = atlas["regions"][ref.region];
+        x0 = r[0].GetInt(), y0 = r[1].GetInt(), w = r[2].GetInt(), h = r[3].GetInt();
+        file = file.substr(0, file.rfind('/') + 1) + atlas["image"].GetString();
+    }
+    Image img;
+    if (!img.initWithImageFile(file)) return {};
+    if (!ref.region) w = img.getWidth(), h = img.getHeight();
+    constexpr int kCells = 12;
+    std::vector<double> look(kCells * kCells * 3, 0.0);
+    std::vector<int> count(kCells * kCells, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* px = img.getData() + (static_cast<size_t>(y0 + y) * img.getWidth() + x0 + x) * 4;
+            const int cell = y * kCells / h * kCells + x * kCells / w;
+            for (int c = 0; c < 3; ++c) look[cell * 3 + c] += (px[c] * px[3] + 255.0 * (255 - px[3])) / (255.0 * 255.0);
+            ++count[cell];
+        }
+    for (size_t i = 0; i < look.size(); ++i) look[i] /= std::max(1, count[i / 3]);
+    return look;
+}
+
+// Told apart by colour and outline; buttons that differ only in a small sign are judged by eye.
+TEST_F(WindowAssetsTest, ButtonsThatStandSideBySideLookApart) {
+    struct Case {
+        const char* where;
+        PictureRef a, b;
+    } cases[] = {
+        {"menu: mini-game button and mini-game offer",
+         {"imgs/menu/btn_minigame.png", nullptr}, {"skeleton/ui/ui.atlas", "minigame"}},
+        {"menu: mini-game offer and gift offer",
+         {"skeleton/ui/ui.atlas", "minigame"}, {"skeleton/ui/ui.atlas", "giftbox"}},
+        {"earn-coins window: mini game and video",
+         {"imgs/reward/btn_minigame.png", nullptr}, {"imgs/reward/btn_video.png", nullptr}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> a = lookOf(c.a), b = lookOf(c.b);
+        ASSERT_FALSE(a.empty()) << c.where << ": " << c.a.file;
+        ASSERT_EQ(a.size(), b.size()) << c.where << ": " << c.b.file;
+        double difference = 0;
+        for (size_t i = 0; i < a.size(); ++i) difference += std::abs(a[i] - b[i]);
+        // A mean difference of a tenth of the colour range: one colour for another over much of it.
+        EXPECT_GT(difference / a.size(), 0.1) << c.where;
     }
 }
 
