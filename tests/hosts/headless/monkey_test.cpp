@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -116,6 +117,10 @@ public:
         setup.seed = _seed;
         if (!hosts::setUpEngine(setup)) return "no save folder";
         TestHost::install();
+        // Each start is a new process for the game: the hall's day or night is not carried over
+        // from the start played before it.
+        HallForm::_status = 0;
+        HallForm::_taskCount = 0;
         hosts::gameEntry().launch();
         // After the launch, which finds the tables; before the first frame, which reads the save.
         if (start.day > 0) prepareSave(start);
@@ -278,8 +283,9 @@ private:
     }
 
     // On the way to a window the run must reach and has not: on the title, its start button; in the
-    // hall, the card of a room that leads to one, or for the study room the day's board closed and
-    // the night awaited; in the study room, a toy whose parts are all won.
+    // hall, the card of a room that leads to one, or for the study room today's unfinished rooms, then
+    // the calendar's board, the board closed and the night awaited; in the study room, a toy whose
+    // parts are all won.
     bool headForUnreachedWindow(const std::vector<Node*>& touchable) {
         bool done = true;
         for (int w : _start.mustReach) done = done && wasReached(w);
@@ -312,6 +318,18 @@ private:
                 for (int w : behind->second) open = open || (aimsAt(w) && !wasReached(w));
                 if (open) named("Panel_Module_" + std::to_string(m->ID));
             }
+            // The night follows a day whose rooms are all done: today's rooms first, then the board,
+            // which the calendar opens and whose OK brings the night.
+            if (nightWanted && wanted.empty() && HallForm::_status == 1) {
+                SaveManage* save = SaveManage::getInstance();
+                bool dayDone = true;
+                for (int m : HallForm::todayTasks())
+                    if (save->getIntSave(static_cast<SAVE_ID>(SAVE_ID_MODULE_SALOON_FINISH + m - 1), 0) == 0) {
+                        dayDone = false;
+                        named("Panel_Module_" + std::to_string(m));
+                    }
+                if (dayDone) named("Img_Calendar");
+            }
         } else if (dynamic_cast<StudyRoomForm*>(gs->getCurrentWindow()) && aimsAt(WINDOW_ID_TOY_REPAIR) &&
                    !wasReached(WINDOW_ID_TOY_REPAIR)) {
             for (const Toy* toy : ItemList::getInstance()->getToyList()) named(toy->UI_Name);
@@ -338,9 +356,10 @@ private:
 
     // Does what the room on top asks for next, as a child who knows the room would: closes its
     // preview, taps where the guide's hand points, else through the room's step list taps an item
-    // that waits on its target for its gesture, rubs a live target with the current tool as many
-    // times as it still wants or sweeps a dirt picture, taps a tap item or drags an item onto its
-    // target, taps a target when there is no tool, or waits for the guide.
+    // that waits on its target for its gesture, plays a tool with a target of its own (onto the
+    // target, then a tap or a circle there), rubs a live target with the current tool as many times
+    // as it still wants or sweeps a dirt picture, taps a tap item or drags an item onto its target,
+    // taps a target when there is no tool, or waits for the guide.
     bool assist() {
         RoomForm* room = playableRoom();
         if (!room) return false;
@@ -381,6 +400,33 @@ private:
                 _driver.advance(0.8);
                 return true;
             }
+        // A tool with a target of its own (the flower pot's): onto the target, then a tap or a
+        // circle there for its gesture.
+        ui::Widget* ownTarget = tool && !tool->_isDone ? tool->getTargetWidget() : nullptr;
+        if (ownTarget && onScreen(tool->_gestureTips)) {
+            const Vec2 c = engine::testing::Driver::centreOf(tool);
+            if (pick(2) == 0) {
+                note("assist: tap " + nameOf(tool->_itemImage) + " on its target");
+                (void)_driver.tap(c);
+            } else {
+                std::vector<Vec2> circle;
+                for (int k = 0; k <= 40; ++k) {
+                    const double a = 2.0 * M_PI * k / 40.0;
+                    circle.emplace_back(c.x - 90.0f * (float)std::sin(a), c.y + 90.0f * (float)std::cos(a));
+                }
+                note("assist: circle " + nameOf(tool->_itemImage) + " on its target");
+                _driver.stroke(circle, 0.4);
+            }
+            _driver.advance(0.8);
+            return true;
+        }
+        if (toolReady && ownTarget && targets.empty() && dirt.empty()) {
+            note("assist: drag " + nameOf(tool->_itemImage) + " to " + nameOf(ownTarget));
+            _driver.drag(engine::testing::Driver::centreOf(tool->_itemImage),
+                         engine::testing::Driver::centreOf(ownTarget), 12);
+            _driver.advance(0.6);
+            return true;
+        }
         if (toolReady && (!targets.empty() || !dirt.empty())) {
             std::vector<Vec2> path;
             if (!targets.empty() && (dirt.empty() || pick(2) == 0)) {
