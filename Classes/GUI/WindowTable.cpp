@@ -6,16 +6,16 @@
 #include "GUI/GameScene.h"
 #include "GUI/HallForm.h"
 #include "GUI/WindowMakers.h"
+#include "GUI/reward/BuySuccessForm.h"
 #include "GUI/reward/CelebrateForm.h"
 #include "GUI/reward/DailyTaskForm.h"
-#include "GUI/reward/RewardForm.h"
-#include "GUI/reward/VideoGetGiftForm.h"
-#include "GUI/reward/BuySuccessForm.h"
-#include "GUI/reward/PayCheckForm.h"
-#include "GUI/reward/LotteryForm.h"
-#include "GUI/reward/PhotoForm.h"
 #include "GUI/reward/LockModuleForm.h"
+#include "GUI/reward/LotteryForm.h"
+#include "GUI/reward/PayCheckForm.h"
+#include "GUI/reward/PhotoForm.h"
+#include "GUI/reward/RewardForm.h"
 #include "GUI/reward/ScenePreviewForm.h"
+#include "GUI/reward/VideoGetGiftForm.h"
 #include "GUI/reward/VideoRewardForm.h"
 #include "GUI/room/BalconyForm.h"
 #include "GUI/room/BedroomForm.h"
@@ -98,7 +98,7 @@ engine::Node* makeLottery(int moduleId, std::function<void(engine::Ref*)> onClos
 
 // The id of the current window: the game scene's current window, else the front-most window of the
 // running scene (the loading and title screens), else -1. Pop-ups and questions are not counted.
-std::string windowOnTop() {
+std::string currentWindowId() {
     if (GameScene* game = GameScene::running()) return std::to_string(game->getCurrentForm());
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     if (!scene) return "-1";
@@ -131,7 +131,7 @@ Form* frontWindowIn(engine::Node* node) {
 }
 
 // The id of the window drawn on top of the running scene, pop-ups and questions included, or -1.
-std::string windowDrawnOnTop() {
+std::string windowDrawnOnTopId() {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     Form* front = scene ? frontWindowIn(scene) : nullptr;
     return std::to_string(front ? (int)front->getWindowID() : -1);
@@ -179,8 +179,8 @@ void install() {
     if (!WindowMakers::makeGotItemPopup) WindowMakers::makeGotItemPopup = makeGotItemPopup;
     if (!RoomHooks::makeLottery) RoomHooks::makeLottery = makeLottery;
     if (!RoomHooks::makePreview) RoomHooks::makePreview = makeRoomPreview;
-    engine::AppProbe::set("window", windowOnTop);
-    engine::AppProbe::set("top", windowDrawnOnTop);
+    engine::AppProbe::set("window", currentWindowId);
+    engine::AppProbe::set("top", windowDrawnOnTopId);
 }
 
 }  // namespace WindowTable

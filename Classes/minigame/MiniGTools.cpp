@@ -26,7 +26,7 @@ MiniGTools* MiniGTools::getInstance() {
 }
 
 void MiniGTools::returnGameMainScene(int result, const Node* from) {
-    if (from && Director::getInstance().getNextRunningScene() != from->getScene()) {
+    if (from && !Director::getInstance().isInNextRunningScene(from)) {
         log("mini games: leave asked by a scene that is no longer running; ignored");
         return;
     }

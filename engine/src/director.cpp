@@ -65,19 +65,20 @@ std::vector<Scene*> Director::nextStack() const {
     return stack;
 }
 
-Scene* Director::getNextRunningScene() const {
+bool Director::isInNextRunningScene(const Node* from) const {
+    const Scene* scene = from ? from->getScene() : nullptr;
+    if (!scene) return false;
     const std::vector<Scene*> stack = nextStack();
-    return stack.empty() ? nullptr : stack.back();
+    return !stack.empty() && stack.back() == scene;
 }
 
 bool Director::request(SceneRequest::Kind kind, Scene* s, const Node* from, const char* what) {
-    const std::vector<Scene*> stack = nextStack();
-    Scene* asker = from ? from->getScene() : nullptr;
-    if (from && (!asker || stack.empty() || stack.back() != asker)) {
+    if (from && !isInNextRunningScene(from)) {
         log("%s: asked by a scene that is no longer running; dropped", what);
         return false;
     }
-    if (kind == SceneRequest::Kind::Pop && stack.size() <= 1) {
+    Scene* asker = from ? from->getScene() : nullptr;
+    if (kind == SceneRequest::Kind::Pop && nextStack().size() <= 1) {
         log("popScene: no scene below the running one; ignored");
         return false;
     }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -120,9 +119,7 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int def) {
     if (end == text) return def;
     // A number written with a fraction or an exponent ("5.0", "1e3") is read whole, cut toward zero.
     if (*end == '.' || *end == 'e' || *end == 'E') return boundedInt(strtod(text, nullptr));
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    return (int)v;
+    return boundedInt((double)v);
 }
 
 float KeyValueStore::getFloatForKey(const std::string& key, float def) {

@@ -1,8 +1,8 @@
 #include "GUI/reward/VideoRewardForm.h"
 
 #include "GUI/AlertDialog.h"
-#include "GUI/reward/VideoGetGiftForm.h"
 #include "GUI/GameScene.h"
+#include "GUI/reward/VideoGetGiftForm.h"
 
 using namespace engine;
 using TouchType = ui::Widget::TouchEventType;

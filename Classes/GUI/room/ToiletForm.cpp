@@ -2,8 +2,8 @@
 
 #include "GUI/UIGuideForm.h"
 #include "GUI/room/ToiletBathtubForm.h"
-#include "GUI/room/ToiletToiletForm.h"
 #include "GUI/room/ToiletSinkForm.h"
+#include "GUI/room/ToiletToiletForm.h"
 
 using namespace engine;
 using engine::ui::Widget;

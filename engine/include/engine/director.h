@@ -34,8 +34,9 @@ public:
     bool pushScene(Scene* s, const Node* from = nullptr);
     bool popScene(const Node* from = nullptr);
     Scene* getRunningScene() const { return _running; }
-    // The scene that will be running once the waiting changes have run.
-    Scene* getNextRunningScene() const;
+    // Whether `from` lies in the scene that will be running once the waiting changes have run: a
+    // request asked with it would be taken.
+    bool isInNextRunningScene(const Node* from) const;
     // Whether scene changes wait for the next frame.
     bool hasPendingScene() const;
     size_t sceneStackSize() const { return _stack.size(); }

@@ -1,10 +1,10 @@
 // Without their layouts and pictures the windows still build, work their timelines and go, with log
 // lines naming what is missing.
-#include "GUI/reward/RewardForm.h"
-#include "GUI/reward/VideoGetGiftForm.h"
 #include "GUI/reward/PayCheckForm.h"
 #include "GUI/reward/PhotoForm.h"
+#include "GUI/reward/RewardForm.h"
 #include "GUI/reward/ScenePreviewForm.h"
+#include "GUI/reward/VideoGetGiftForm.h"
 #include "GUI/reward/VideoRewardForm.h"
 #include "reward_window_fixture.h"
 

@@ -315,7 +315,7 @@ TEST_F(PhotoTest, TheGatesCloseButtonStandsApartFromThePhotoWindowsOwn) {
     ASSERT_TRUE(driver.tap(at));
     driver.advance(0.5);
     EXPECT_FALSE(attached(g));
-    driver.tap(at);
+    (void)driver.tap(at);  // may land on nothing now; what matters is what it closes
     driver.advance(0.5);
     EXPECT_TRUE(attached(photo)) << "the second tap does not close the photo window";
 }

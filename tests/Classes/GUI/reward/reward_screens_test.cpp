@@ -1,14 +1,14 @@
 // Pictures of the reward windows at their main moments, for a person to look at (written to the
 // build folder's test_outputs); each shows its window and the window's key widgets.
 #include "GUI/GameScene.h"
-#include "GUI/reward/DailyTaskForm.h"
-#include "GUI/reward/RewardForm.h"
-#include "GUI/reward/VideoGetGiftForm.h"
 #include "GUI/reward/BuySuccessForm.h"
-#include "GUI/reward/PayCheckForm.h"
+#include "GUI/reward/DailyTaskForm.h"
 #include "GUI/reward/LotteryForm.h"
+#include "GUI/reward/PayCheckForm.h"
 #include "GUI/reward/PhotoForm.h"
+#include "GUI/reward/RewardForm.h"
 #include "GUI/reward/ScenePreviewForm.h"
+#include "GUI/reward/VideoGetGiftForm.h"
 #include "GUI/reward/VideoRewardForm.h"
 #include "framework/UIManager.h"
 #include "reward_window_fixture.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GUI/Item/ItemWidget.h"
-#include "GUI/room/BalconyForm.h"
 #include "GUI/room/BalconyFlowerForm.h"
+#include "GUI/room/BalconyForm.h"
 #include "engine/skeleton.h"
 #include "framework/Player.h"
 #include "game_room_fixture.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GUI/Item/ItemWidget.h"
-#include "GUI/room/BalconyForm.h"
 #include "GUI/room/BalconyFlowerForm.h"
+#include "GUI/room/BalconyForm.h"
 #include "engine/files.h"
 #include "engine/timeline.h"
 #include "framework/SaveManage.h"

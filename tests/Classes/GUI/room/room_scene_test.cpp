@@ -4,9 +4,9 @@
 
 #include <functional>
 
+#include "GUI/room/BalconyFlowerForm.h"
 #include "GUI/room/BalconyForm.h"
 #include "GUI/room/BedroomForm.h"
-#include "GUI/room/BalconyFlowerForm.h"
 #include "GUI/room/KitchenForm.h"
 #include "GUI/room/KitchenSinkForm.h"
 #include "GUI/room/LaundryForm.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "GUI/room/ToiletBathtubForm.h"
-#include "GUI/room/ToiletToiletForm.h"
 #include "GUI/room/ToiletSinkForm.h"
+#include "GUI/room/ToiletToiletForm.h"
 #include "engine/render_texture.h"
 #include "framework/Player.h"
 #include "toilet_fixture.h"
